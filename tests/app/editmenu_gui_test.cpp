@@ -227,6 +227,102 @@ TEST_F(EditMenu, DuplicateLineAndCase)
     EXPECT_EQ(e->lineText(1), "Hello World");
 }
 
+// Indent and Unindent shift every line the selection touches (the context menu's, the
+// caret line without one) by one level and change nothing else: a selection within one line is
+// never replaced, and the selection stays on the text it held. In the texts "[" is the selection's
+// anchor and "|" the caret.
+TEST_F(EditMenu, IndentAndUnindentShiftTheTouchedLines)
+{
+    struct Case
+    {
+        bool indent;
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {true, "a\n[foo bar|\nb", "a\n[    foo bar|\nb"}, // the whole line
+        {true, "x = [abc|;\ny", "    x = [abc|;\ny"},     // within a line
+        {true, "x = |abc[;", "    x = |abc[;"},           // backwards
+        {true, "[one\ntwo\nthr|ee\nfour", "[    one\n    two\n    thr|ee\nfour"},
+        {true, "o|ne\ntw[o", "    o|ne\n    tw[o"},
+        {true, "[one\n\ntwo\n|three", "[    one\n    \n    two\n|three"}, // ends at a start
+        {true, "ab|c\nd", "    ab|c\nd"},                                 // no selection
+        {true, "|abc", "    |abc"},
+        {false, "a\n[    foo bar|\nb", "a\n[foo bar|\nb"},
+        {false, "    x = [abc|;", "x = [abc|;"},
+        {false, "[        one\n  two\nthree\n\t fo|ur", "[    one\ntwo\nthree\n fo|ur"},
+        {false, "        ab|c", "    ab|c"},
+        {false, "  |  abc", "|abc"}, // a caret inside the indentation
+        {false, "[abc|\n  d", "[abc|\n  d"},
+    };
+    const auto place = [](QString text, long *anchor, long *caret) {
+        const qsizetype a = text.indexOf('[');
+        const qsizetype c = text.indexOf('|');
+        *anchor = long(a >= 0 ? a : c);
+        *caret = long(c);
+        if (a >= 0)
+            (a < c ? *caret : *anchor) -= 1;
+        text.remove('[');
+        text.remove('|');
+        return text;
+    };
+    const auto shown = [](EditorControl *e) {
+        const long anchor = e->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+        const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        QByteArray text = e->allText().toUtf8();
+        const bool marked = anchor != caret;
+        if (marked && anchor > caret)
+            text.insert(int(anchor), '[');
+        text.insert(int(caret), '|');
+        if (marked && anchor < caret)
+            text.insert(int(anchor), '[');
+        return QString::fromUtf8(text);
+    };
+    // The Edit menu's items and the editor's context menu's.
+    const struct
+    {
+        const char *indent;
+        const char *unindent;
+        bool popup;
+    } ways[] = {{"btn_indent", "btn_unindent", false},
+                {"btn_indent_popup", "btn_unindent_popup", true}};
+    for (const auto &way : ways) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(way.indent) + " " + c.text);
+            long anchor = 0;
+            long caret = 0;
+            const QString text = place(QString::fromUtf8(c.text), &anchor, &caret);
+            EditorControl *e = document(text);
+            ASSERT_TRUE(e->tabsToSpaces());
+            ASSERT_EQ(e->tabWidth(), 4);
+            e->setSelectionPositions(anchor, caret);
+            const char *name = c.indent ? way.indent : way.unindent;
+            QAction *a = way.popup ? popupItem(name) : action(name);
+            ASSERT_NE(a, nullptr);
+            if (!way.popup && anchor == caret) {
+                // The Edit menu's items ask for a selection; the context menu's do not.
+                EXPECT_FALSE(a->isEnabled());
+                continue;
+            }
+            ASSERT_TRUE(a->isEnabled());
+            a->trigger();
+            EXPECT_EQ(shown(e).toStdString(), c.expected);
+            e->undo();
+            EXPECT_EQ(e->allText(), text) << "one undo step";
+        }
+    }
+
+    // With tabs the level is a tab; a tab counts as the columns it reaches.
+    EditorControl *e = document(QStringLiteral("a\n b"));
+    e->setTabsToSpaces(false);
+    e->selectAll();
+    action("btn_indent")->trigger();
+    EXPECT_EQ(e->allText(), QStringLiteral("\ta\n\t b"));
+    action("btn_unindent")->trigger();
+    action("btn_unindent")->trigger();
+    EXPECT_EQ(e->allText(), QStringLiteral("a\nb"));
+}
+
 // Ctrl+Shift+digit toggles, Ctrl+digit goes; Next and Previous by distance.
 TEST_F(EditMenu, Bookmarks)
 {

@@ -251,7 +251,8 @@ TEST_F(TypingWindow, CtrlClickJumpLeavesNoSelection)
 }
 
 // With the completion list open and no entry focused, Enter and Tab close the list and
-// do their own work; an entry of the typed name is focused, so Enter writes it.
+// do their own work; only an entry of the typed name (in any case) is focused, so Enter
+// writes it, and a prefix of longer names focuses none.
 TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
 {
     // No entry is focused for its own sake: what is focused comes from the prefix.
@@ -263,16 +264,14 @@ TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
         const char *line; // the caret line afterwards
         int lines;        // lines of the document afterwards
     };
-    // The best match for a prefix: the same name, the same name in other case, the
-    // first that starts with it as typed, else the first in the list ("Zeta_one").
     const Case cases[] = {
         {"", Qt::Key_Return, "", 6},
         {"", Qt::Key_Tab, "", 5},
         {"zeta_two", Qt::Key_Return, "zeta_two", 5},
         {"ZETA_TWO", Qt::Key_Return, "zeta_two", 5},
-        {"zeta_", Qt::Key_Return, "zeta_two", 5},
-        {"zeta_twof", Qt::Key_Tab, "zeta_twofold", 5},
-        {"ZET", Qt::Key_Return, "Zeta_one", 5},
+        {"zeta_", Qt::Key_Return, "", 6},
+        {"zeta_twof", Qt::Key_Tab, "zeta_twof ", 5},
+        {"ZET", Qt::Key_Return, "", 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " " + std::to_string(c.key));
@@ -286,7 +285,7 @@ TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
         }));
         QTest::keyClick(e, Qt::Key_Space, Qt::ControlModifier);
         ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
-        if (!*c.prefix) {
+        if (c.lines == 6 || c.key == Qt::Key_Tab) {
             EXPECT_EQ(popup().FocusedRow(), -1);
         }
         QTest::keyClick(e, c.key);
@@ -299,7 +298,98 @@ TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
             EXPECT_TRUE(line.trimmed().isEmpty()) << line.toStdString();
         if (c.key == Qt::Key_Tab)
             EXPECT_GT(e->caretColumn(), 0);
+        if (c.lines == 6) // the line broken after the prefix as typed
+            EXPECT_EQ(e->lineText(e->caretLine() - 1), QLatin1String(c.prefix));
         e->setModifiedFlag(false);
+    }
+}
+
+// With the default completion options a key that ends a name (",", ")", ";", Enter...)
+// writes the name the list offers only when the user typed it in full: the list opened
+// during a pause focuses no entry for a prefix, so the file holds what was typed. In typed,
+// "~" is a pause in which the list opens; offered is an entry longer than the prefix it
+// shows then.
+TEST_F(TypingWindow, KeysAfterAPauseWriteOnlyWhatWasTyped)
+{
+    struct Case
+    {
+        const char *before; // the file; "|" the caret
+        const char *typed;
+        const char *offered;
+        const char *after;
+    };
+    const char *const cart = "<?php\nclass Cart\n{\n    public $items;\n"
+                             "    public function add($item)\n    {\n        |\n    }\n}\n";
+    const auto inCart = [cart](const char *typed) {
+        return QString::fromLatin1(cart).replace('|', QLatin1String(typed));
+    };
+    const std::string cartCases[] = {
+        inCart("$this->add($this->items);").toStdString(),
+        inCart("return $this->item;").toStdString(),
+        inCart("return [$this->items, $this->it];").toStdString(),
+        inCart("$this->items[] = $item;").toStdString(),
+    };
+    const Case cases[] = {
+        {"<?php\n|", "$key = 1; echo $k~, 2;", "key", "<?php\n$key = 1; echo $k, 2;"},
+        {"<?php\n$amount = 2;\n|", "function f($a~)", "amount",
+         "<?php\n$amount = 2;\nfunction f($a)"},
+        {"<?php\n$key = 1;\n|", "echo $k~\n", "key", "<?php\n$key = 1;\necho $k\n"},
+        {"<?php\n$items = [1];\n|", "foreach ($items as $it~) {}", "items",
+         "<?php\n$items = [1];\nforeach ($items as $it) {}"},
+        {"<?php\nforeach ([1, 2] as $value) {\n    echo |;\n}\n", "$val~, 1", "value",
+         "<?php\nforeach ([1, 2] as $value) {\n    echo $val, 1;\n}\n"},
+        {"<?php\nfunction total($price, $count) {\n    return |\n}\n", "max($pri~, $count);",
+         "price", "<?php\nfunction total($price, $count) {\n    return max($pri, $count);\n}\n"},
+        // Names typed in full are written as they are.
+        {cart, "$this->add~($this->items~);", nullptr, cartCases[0].c_str()},
+        {cart, "return $this->item~;", "items", cartCases[1].c_str()},
+        {cart, "return [$this->items~, $this->it~];", "items", cartCases[2].c_str()},
+        {cart, "$this->items~[] = $item~;", nullptr, cartCases[3].c_str()},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " + " + c.typed);
+        QString before = QString::fromLatin1(c.before);
+        const qsizetype at = before.indexOf('|');
+        before.remove(at, 1);
+        const QString path = dataDir.filePath(QStringLiteral("typed%1.php").arg(++n));
+        testsupport::writeFile(path, before.toUtf8());
+        form->OpenFile(path);
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->IsDocumentOpen(path); }));
+        TMainChildForm *doc = form->ActiveDocument();
+        EditorControl *e = doc->EditMemo;
+        e->setFocus();
+        e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, long(before.left(at).toUtf8().size()));
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
+            return insight->Manager().CurrentEditor() == e;
+        }));
+        bool first = true;
+        for (QChar ch : QString::fromLatin1(c.typed)) {
+            if (ch == QLatin1Char('~')) {
+                ASSERT_TRUE(testsupport::waitFor([] { return popup().IsShown(); }));
+                if (first && c.offered) {
+                    QStringList names;
+                    TCodeInsight *insight = popup().Insight();
+                    for (int i = 0; insight && i < insight->FilteredCount(); ++i)
+                        names << insight->FilteredItemText(i);
+                    EXPECT_TRUE(names.contains(QLatin1String(c.offered)))
+                        << names.join(' ').toStdString();
+                }
+                first = false;
+            } else if (ch == QLatin1Char('\n')) {
+                typingreplay::press(e, Qt::Key_Return);
+            } else {
+                typingreplay::press(e, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            }
+        }
+        QApplication::processEvents();
+        if (popup().IsShown())
+            QTest::keyClick(e, Qt::Key_Escape);
+        form->findChild<QAction *>(QStringLiteral("ItemSave"))->trigger();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !doc->Modified(); }));
+        EXPECT_EQ(testsupport::readFile(path).toStdString(), c.after);
+        form->Documents->CloseAll();
     }
 }
 

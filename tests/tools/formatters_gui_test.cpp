@@ -131,52 +131,78 @@ TEST_F(FormatterCommandsWindow, CommandsSitInTheirMenus)
     EXPECT_FALSE(run<QDialog>("btnMinifierCSS", [](QDialog *) {}));
 }
 
-// Each formatter and minifier is offered for its own language only: a document in it,
-// or a selection within a style or script block of a page, which it then formats
-// alone. Elsewhere, without a document too, its item and key are off.
-TEST_F(FormatterCommandsWindow, OfferedOnlyForTheirLanguage)
+// The CSS and JavaScript formatters and minifiers are offered whenever a document is open
+// (a PHP or HTML page too, where a style or script block is the common selection) and work
+// on the selection, else on the whole text; without a document they are off.
+TEST_F(FormatterCommandsWindow, StyleAndScriptToolsWorkInEveryDocument)
 {
-    const char *const css[] = {"btnMinifierCSS", "SpTBXItem317"};
-    const char *const js[] = {"btnJavaScriptMinifier", "btnJavaScriptFormatter"};
-    const auto offered = [this](std::initializer_list<const char *> names) {
+    const char *const tools[] = {"btnMinifierCSS", "SpTBXItem317", "btnJavaScriptMinifier",
+                                 "btnJavaScriptFormatter"};
+    const auto offered = [this, &tools] {
         QApplication::processEvents();
         QStringList on;
-        for (const char *name : names)
+        for (const char *name : tools)
             if (action(name)->isEnabled())
                 on << QLatin1String(name);
         return on;
     };
-    const auto all = {css[0], css[1], js[0], js[1], "btnFormatterHTML"};
-    EXPECT_EQ(offered(all), QStringList());
+    const QStringList all = {tools[0], tools[1], tools[2], tools[3]};
+    EXPECT_EQ(offered(), QStringList());
 
     const QString page = QStringLiteral("<html><head>\n<style>\np{color:red}\n</style>\n"
                                         "<script>\nif(a){b();}\n</script>\n</head>\n"
                                         "<body><p>x</p></body></html>\n");
     EditorControl *editor = newDocument("btn_newfile_html", page);
     editor->setCaret(7, 2);
-    EXPECT_EQ(offered(all), QStringList{"btnFormatterHTML"});
-    const auto select = [editor](const QString &text) {
+    EXPECT_EQ(offered(), all);
+    EXPECT_TRUE(action("btnFormatterHTML")->isEnabled());
+    const auto select = [&editor](const QString &text) {
         const long start = editor->text().toUtf8().indexOf(text.toUtf8());
+        ASSERT_GE(start, 0);
         editor->setSelectionPositions(start, start + text.toUtf8().size());
     };
+    QString expected = page;
     select(QStringLiteral("p{color:red}"));
-    EXPECT_EQ(offered(all), (QStringList{css[0], css[1], "btnFormatterHTML"}));
+    EXPECT_EQ(offered(), all);
     ASSERT_TRUE(run<Tdlg_formatter>("SpTBXItem317", [](Tdlg_formatter *d) {
         EXPECT_EQ(d->SynEdit->text(), QStringLiteral("p {\ncolor:red\n}"));
         d->btnOk->click();
     }));
-    EXPECT_EQ(editor->text(), QString(page).replace(QStringLiteral("p{color:red}"),
-                                                    QStringLiteral("p {\ncolor:red\n}")));
+    expected.replace(QStringLiteral("p{color:red}"), QStringLiteral("p {\ncolor:red\n}"));
+    EXPECT_EQ(editor->text(), expected);
     select(QStringLiteral("if(a){b();}"));
-    EXPECT_EQ(offered(all), (QStringList{js[0], js[1], "btnFormatterHTML"}));
-    // A selection reaching out of the block is the page's.
-    select(QStringLiteral("if(a){b();}\n</script>"));
-    EXPECT_EQ(offered(all), QStringList{"btnFormatterHTML"});
+    QString minified;
+    ASSERT_TRUE(run<Tdlg_minifier>("btnJavaScriptMinifier", [&minified](Tdlg_minifier *d) {
+        minified = d->SynEdit->text();
+        d->btnOk->click();
+    }));
+    EXPECT_TRUE(minified.contains(QStringLiteral("if(a){b();}"))) << minified.toStdString();
+    expected.replace(QStringLiteral("if(a){b();}"), minified);
+    EXPECT_EQ(editor->text(), expected);
+
+    // A PHP document: a style sheet and a script held in strings, each selected.
+    const QString php = QStringLiteral("<?php\n$css = 'a { b : c }';\n$js = 'x = 1 ;';\n");
+    editor = newDocument("btn_newfile_php", php);
+    editor->setCaret(1, 0);
+    EXPECT_EQ(offered(), all);
+    select(QStringLiteral("a { b : c }"));
+    ASSERT_TRUE(run<Tdlg_minifier>("btnMinifierCSS", [](Tdlg_minifier *d) {
+        EXPECT_EQ(d->SynEdit->text(), QStringLiteral("a{b:c}"));
+        d->btnOk->click();
+    }));
+    select(QStringLiteral("x = 1 ;"));
+    ASSERT_TRUE(run<Tdlg_formatter>("btnJavaScriptFormatter", [](Tdlg_formatter *d) {
+        EXPECT_EQ(d->SynEdit->text(), QStringLiteral("x = 1;"));
+        d->btnOk->click();
+    }));
+    EXPECT_EQ(editor->text(), QStringLiteral("<?php\n$css = 'a{b:c}';\n$js = 'x = 1;';\n"));
 
     newDocument("btn_newfile_css", QStringLiteral("a{b:c}"));
-    EXPECT_EQ(offered(all), (QStringList{css[0], css[1]}));
+    EXPECT_EQ(offered(), all);
     newDocument("btn_newfile_js", QStringLiteral("x();"));
-    EXPECT_EQ(offered(all), (QStringList{js[0], js[1]}));
+    EXPECT_EQ(offered(), all);
+    form->Documents->CloseAll();
+    EXPECT_EQ(offered(), QStringList());
 }
 
 // The whole document: the options follow in the preview, OK writes it as one undo step and

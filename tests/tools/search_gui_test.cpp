@@ -28,6 +28,7 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -50,14 +51,16 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSet>
 #include <QSignalSpy>
-#include <QStringDecoder>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -850,6 +853,85 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
     editor->undo();
     EXPECT_EQ(editor->allText(), typed);
+}
+
+// Closing the find window while a folder search runs behind its wait box (the window's
+// Close pressed through the accessibility interface, as a screen reader does, or its
+// reject): the search finishes and shows its results, the window goes once the search is
+// over, and another request from its buttons meanwhile is refused.
+TEST_F(SearchWindow, ClosingTheFindWindowWhileAFolderSearchRuns)
+{
+    QTemporaryDir tree;
+    for (int i = 0; i < 30; ++i)
+        testsupport::writeFile(tree.filePath(QStringLiteral("f%1.php").arg(i)), "a needle\n");
+    // The worker waits for the test, so the window is closed while the search runs.
+    TVmWebSearchEngine &engine = search().Engine();
+    const auto runWorker = engine.OnRunWorker;
+    auto gate = std::make_shared<QSemaphore>();
+    int runs = 0;
+    engine.OnRunWorker = [&runs, runWorker, gate](const std::function<void()> &work) {
+        ++runs;
+        runWorker([work, gate] {
+            gate->acquire();
+            work();
+        });
+    };
+    const auto press = [](QAbstractButton *button) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    const std::function<void(TfrmSearchReplace *)> closings[] = {
+        [&press](TfrmSearchReplace *w) { press(w->btnClose); },
+        [](TfrmSearchReplace *w) { w->reject(); },
+    };
+    for (const auto &close : closings) {
+        runs = 0;
+        QPointer<TfrmSearchReplace> w = findWindow("acSearchReplace");
+        ASSERT_FALSE(w.isNull());
+        w->cbCloseDialog->setChecked(false); // only the user closes it
+        w->rbSelectedDirectory->setChecked(true);
+        w->cbDirectory->setEditText(tree.path());
+        w->cbSearch->setEditText("needle");
+        // While the wait box shows: the window is closed, then Find all is pressed on it,
+        // and only then does the search go on (presses through the accessibility
+        // interface take effect a moment later).
+        int step = 0;
+        int findAllPressed = 0;
+        QObject::connect(w->btnFindAll, &QAbstractButton::clicked, [&] { ++findAllPressed; });
+        QTimer during;
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            const bool waiting = modal && modal->objectName() == QLatin1String("SearchWaitDialog");
+            if (step == 0 && waiting) {
+                step = 1;
+                close(w);
+            } else if (step == 1 && (w.isNull() || w->isHidden())) {
+                step = 2;
+                if (w)
+                    press(w->btnFindAll);
+            } else if (step == 2 && (w.isNull() || findAllPressed > 0)) {
+                step = 3;
+                gate->release(4); // enough for a second search, were one started
+            }
+        });
+        during.start(10);
+        w->btnFindAll->click();
+        during.stop();
+        EXPECT_EQ(step, 3);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(TfrmSearchReplace::Instance(), nullptr);
+        // Freed as the program's event loop frees it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        QAbstractItemModel *model = results()->vt->model();
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(model->rowCount(model->index(0, 0)), 30);
+        while (gate->tryAcquire()) {
+        }
+    }
+    engine.OnRunWorker = runWorker;
 }
 
 // Replace in Files that leaves a file as it was (its code page cannot hold the

@@ -732,12 +732,12 @@ void TEditCommands::LineJump()
 
 void TEditCommands::actIndent()
 {
-    editor()->SendScintilla(QsciScintillaBase::SCI_TAB);
+    editor()->blockIndent();
 }
 
 void TEditCommands::actUnindent()
 {
-    editor()->SendScintilla(QsciScintillaBase::SCI_BACKTAB);
+    editor()->blockUnindent();
 }
 
 void TEditCommands::DuplicateLine()

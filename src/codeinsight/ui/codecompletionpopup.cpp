@@ -152,45 +152,18 @@ void TCodeCompletionPopup::Refilter(const QString &filter)
         Close();
 }
 
-int TCodeCompletionPopup::BestMatchRow() const
-{
-    // "$" is a sigil, not part of what is compared: "$na" matches the variable "name".
-    auto bare = [](QString text) {
-        while (text.startsWith(QLatin1Char('$')))
-            text.remove(0, 1);
-        return text;
-    };
-    const QString typed = bare(m_insight->Filter);
-    const int rows = m_model->rowCount();
-    if (typed.isEmpty() || rows == 0)
-        return -1;
-    int sameButCase = -1;
-    int prefix = -1;
-    for (int row = 0; row < rows; ++row) {
-        const QString text = bare(m_insight->FilteredItemText(row));
-        if (text == typed)
-            return row;
-        if (sameButCase < 0 && text.compare(typed, Qt::CaseInsensitive) == 0)
-            sameButCase = row;
-        if (prefix < 0 && text.startsWith(typed))
-            prefix = row;
-    }
-    if (sameButCase >= 0)
-        return sameButCase;
-    return prefix >= 0 ? prefix : 0;
-}
-
 void TCodeCompletionPopup::ChooseFocusedRow()
 {
     const int rows = m_model->rowCount();
     int row = -1;
     if (rows > 0) {
+        // With full-match focus only the entry the provider chose (a name as long as the
+        // typed prefix) is focused: a key that accepts writes nothing the user did not
+        // type in full.
         if (!HasOption(m_insight->Options, ccoSelectFullMatch))
             row = 0;
-        else if (const int best = BestMatchRow(); best >= 0)
-            row = best; // what the typed prefix names, so Enter writes it
-        else
-            row = m_insight->SelectedIndex < rows ? m_insight->SelectedIndex : -1;
+        else if (m_insight->SelectedIndex < rows)
+            row = m_insight->SelectedIndex;
     }
     if (row >= 0) {
         m_list->setCurrentIndex(m_model->index(row));

@@ -59,10 +59,6 @@ private:
     void applyHelpColours();
     void Refilter(const QString &filter);
     void ChooseFocusedRow();
-    // The entry the typed prefix names best: the same text, the same text in other
-    // case, the first that starts with it as typed, else the first row; -1 without a
-    // prefix.
-    int BestMatchRow() const;
     void UpdateDocumentation();
     void Place();
     void ApplyEdit(int row, QChar &ch, bool &reopen);

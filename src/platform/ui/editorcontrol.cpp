@@ -719,6 +719,73 @@ void EditorControl::setSelectionPositions(long anchor, long caret)
     SendScintilla(SCI_SETSEL, anchor, caret);
 }
 
+void EditorControl::shiftLines(bool indent)
+{
+    if (isReadOnly())
+        return;
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const bool selection = anchor != caret;
+    int first = 0;
+    int last = 0;
+    int endColumn = 0;
+    lineColumnAt(std::min(anchor, caret), &first, nullptr);
+    lineColumnAt(std::max(anchor, caret), &last, &endColumn);
+    if (last > first && endColumn == 0)
+        --last;
+    const int tab = std::max(1, tabWidth());
+    const int width = indentationWidth() > 0 ? indentationWidth() : tab;
+    const QByteArray unit =
+        indentationsUseTabs() ? QByteArrayLiteral("\t") : QByteArray(width, ' ');
+    int anchorLine = 0;
+    int anchorColumn = 0;
+    int caretLine = 0;
+    int caretColumn = 0;
+    lineColumnAt(anchor, &anchorLine, &anchorColumn);
+    lineColumnAt(caret, &caretLine, &caretColumn);
+
+    QList<int> shift(last - first + 1, 0); // bytes added (or, negative, taken) at each start
+    beginUpdate();
+    beginUndoBlock();
+    for (int line = first; line <= last; ++line) {
+        const long start = positionAt(line, 0);
+        if (indent) {
+            replaceRange(start, start, unit);
+            shift[line - first] = int(unit.size());
+            continue;
+        }
+        // One level of the line's leading blanks and tabs, counted in columns.
+        const QByteArray text = lineUtf8(line);
+        int bytes = 0;
+        for (int column = 0; bytes < text.size() && column < width; ++bytes) {
+            if (text[bytes] == ' ')
+                ++column;
+            else if (text[bytes] == '\t')
+                column = (column / tab + 1) * tab;
+            else
+                break;
+        }
+        if (bytes > 0)
+            SendScintilla(SCI_DELETERANGE, start, long(bytes));
+        shift[line - first] = -bytes;
+    }
+    endUndoBlock();
+    // Anchor and caret stay with the text they stood before; a selection end at the start
+    // of a line stays there, so that whole lines stay selected whole.
+    const auto moved = [&](int line, int column) {
+        if (line >= first && line <= last) {
+            const int by = shift[line - first];
+            if (by < 0)
+                column = std::max(0, column + by);
+            else if (!selection || column > 0)
+                column += by;
+        }
+        return positionAt(line, column);
+    };
+    setSelectionPositions(moved(anchorLine, anchorColumn), moved(caretLine, caretColumn));
+    endUpdate();
+}
+
 void EditorControl::insertAtCaret(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -95,6 +95,12 @@ public:
     void insertAtCaret(const QString &text);
     void beginUndoBlock();
     void endUndoBlock();
+    // Block indent and unindent: every line the selection touches (without one, the
+    // caret line) gains or loses one indentation level at its start, as one undo step;
+    // nothing else changes. A selection that ends at the start of a line leaves that
+    // line out.
+    void blockIndent() { shiftLines(true); }
+    void blockUnindent() { shiftLines(false); }
     // Holds painting until the matching endUpdate. In between, a command may change the
     // text thousands of times: what only shows the state (status bar, command states)
     // may wait for updatesResumed instead of following every change.
@@ -269,6 +275,7 @@ private:
     private:
         EditorControl *m_editor = nullptr;
     };
+    void shiftLines(bool indent);
     void applySelectMode();
     void rebuildLexer();
     void updateGutterWidth();

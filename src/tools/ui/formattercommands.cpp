@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPoint>
 #include <QStringList>
 
 #include <memory>
@@ -30,34 +29,11 @@ QByteArray formatterLineBreakOf(const EditorControl *editor)
     }
 }
 
-// Languages of the web engine's sets (GetLanguagesAt).
-constexpr TVmWebLanguageSet kCss = 2;
-constexpr TVmWebLanguageSet kJavaScript = 4;
-
-// Whether a formatter or minifier of one language has something of that language in
-// the active document: a document of that highlighter, or a selection that lies
-// within that language's code (a style or script block of a page).
-bool offeredFor(IMainWindowHost &host, const QStringList &highlighters,
-                TVmWebLanguageSet language)
+// Whether the active document is of one of the highlighters.
+bool documentOf(IMainWindowHost &host, const QStringList &highlighters)
 {
     IHostDocument *document = host.DocumentHost().ActiveDocument();
-    EditorControl *editor = document ? document->Editor() : nullptr;
-    if (!editor)
-        return false;
-    if (highlighters.contains(document->Highlighter()))
-        return true;
-    IWebLanguageServices *web = host.Services().WebLanguage;
-    if (!language || !web || !editor->hasSelection())
-        return false;
-    const auto languagesAt = [editor, web](long position) {
-        const int line =
-            int(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
-        const long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
-                                                     long(line));
-        return web->GetLanguagesAt(editor, nullptr, QPoint(int(position - lineStart), line));
-    };
-    return (languagesAt(editor->selectionStartPosition()) & language) &&
-           (languagesAt(editor->selectionEndPosition() - 1) & language);
+    return document && document->Editor() && highlighters.contains(document->Highlighter());
 }
 
 } // namespace
@@ -200,17 +176,16 @@ void RegisterFormatterCommands(IMainWindowHost &host)
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnFormatterHTML"),
                    QStringLiteral("HTML, CSS and JavaScript Formatter"), {},
                    [c] { c->btnFormatterHTMLClick(); });
-    // Each is offered only where it has its language to work on: a CSS formatter
-    // would rewrite a whole page as if it were a style sheet.
+    // The style sheet and script tools work in any document, on its selection (a style or
+    // script block of a page) or else on its whole text.
     host.AddCommandStateHandler([&host] {
-        const bool css = offeredFor(host, {QStringLiteral("CSS")}, kCss);
-        const bool js = offeredFor(host, {QStringLiteral("JavaScript")}, kJavaScript);
-        for (const char *name : {"btnMinifierCSS", "SpTBXItem317"})
-            host.Action(QLatin1String(name))->setEnabled(css);
-        for (const char *name : {"btnJavaScriptMinifier", "btnJavaScriptFormatter"})
-            host.Action(QLatin1String(name))->setEnabled(js);
+        IHostDocument *document = host.DocumentHost().ActiveDocument();
+        const bool open = document && document->Editor();
+        for (const char *name :
+             {"btnMinifierCSS", "SpTBXItem317", "btnJavaScriptMinifier", "btnJavaScriptFormatter"})
+            host.Action(QLatin1String(name))->setEnabled(open);
         host.Action(QStringLiteral("btnFormatterHTML"))
-            ->setEnabled(offeredFor(
-                host, {QStringLiteral("HTML"), QStringLiteral("Intelligent highlighting")}, 0));
+            ->setEnabled(documentOf(
+                host, {QStringLiteral("HTML"), QStringLiteral("Intelligent highlighting")}));
     });
 }

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -397,6 +398,10 @@ void TfrmSearchReplace::UpdateControls()
 
 void TfrmSearchReplace::RunRequest(int mode)
 {
+    // One request at a time: while a folder search runs behind its wait box, the buttons
+    // are still reachable through the accessibility interface.
+    if (m_running)
+        return;
     m_requestRun = true;
     pushBoxHistory(cbSearch);
     pushBoxHistory(cbReplace);
@@ -404,8 +409,24 @@ void TfrmSearchReplace::RunRequest(int mode)
     cbMasks->setEditText(cbMasks->currentText().remove(QLatin1Char(' ')));
     pushBoxHistory(cbMasks);
     SaveToSettings();
-    if (m_run)
+    if (m_run) {
+        // The window may be closed while the request runs (a wait box or a question shows
+        // above it, as its child): it is freed only once the request is over.
+        const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        m_running = true;
+        const QPointer<TfrmSearchReplace> self(this);
         m_run(mode);
+        if (!self)
+            return; // freed by its owner meanwhile
+        m_running = false;
+        setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+        if (m_closed || isHidden()) {
+            if (deleteOnClose)
+                deleteLater();
+            return;
+        }
+    }
     if (cbCloseDialog->isChecked()) {
         close();
         return;

@@ -96,5 +96,6 @@ private:
     TSearchSettings *m_settings = nullptr;
     std::function<void(int)> m_run;
     bool m_requestRun = false;
+    bool m_running = false;
     bool m_closed = false;
 };

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMutex>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QThread>
@@ -693,32 +694,37 @@ void TSearchCommands::resetFindPosition()
 
 void TSearchCommands::runWorker(const std::function<void()> &work)
 {
-    // Above the window the request came from (the find window stays on top).
-    QProgressDialog wait(MessageBox::Owner(m_host.Window()));
-    wait.setObjectName(QStringLiteral("SearchWaitDialog"));
-    wait.setWindowTitle(QStringLiteral("Velmora"));
-    wait.setLabelText(QStringLiteral("Search/Replace in progress. Please wait..."));
-    wait.setCancelButtonText(QStringLiteral("Cancel"));
-    wait.setRange(0, 0);
-    wait.setModal(true);
-    wait.setMinimumDuration(0);
-    wait.setAutoClose(false);
-    wait.setAutoReset(false);
+    // Above the window the request came from (the find window stays on top), as its
+    // child: on the heap, since that window may go while the box shows.
+    QPointer<QProgressDialog> wait = new QProgressDialog(MessageBox::Owner(m_host.Window()));
+    wait->setObjectName(QStringLiteral("SearchWaitDialog"));
+    wait->setWindowTitle(QStringLiteral("Velmora"));
+    wait->setLabelText(QStringLiteral("Search/Replace in progress. Please wait..."));
+    wait->setCancelButtonText(QStringLiteral("Cancel"));
+    wait->setRange(0, 0);
+    wait->setModal(true);
+    wait->setMinimumDuration(0);
+    wait->setAutoClose(false);
+    wait->setAutoReset(false);
     QElapsedTimer elapsed;
     elapsed.start();
     QTimer tick;
-    connect(&tick, &QTimer::timeout, &wait, [&wait, &elapsed] {
-        wait.setLabelText(QStringLiteral("Search/Replace in progress. Please wait...\n%1 s")
+    connect(&tick, &QTimer::timeout, wait, [box = wait.data(), &elapsed] {
+        box->setLabelText(QStringLiteral("Search/Replace in progress. Please wait...\n%1 s")
                               .arg(elapsed.elapsed() / 1000));
     });
     tick.start(1000);
-    connect(&wait, &QProgressDialog::canceled, &wait, [this] { m_engine.CancelSearch(); });
+    connect(wait, &QProgressDialog::canceled, this, [this] { m_engine.CancelSearch(); });
     std::unique_ptr<QThread> thread(QThread::create(work));
-    connect(thread.get(), &QThread::finished, &wait, [&wait] { wait.done(0); });
+    connect(thread.get(), &QThread::finished, wait, [box = wait.data()] { box->done(0); });
     thread->start();
     // The window shows until the worker has ended; the main thread stays live.
     if (!thread->isFinished())
-        wait.exec();
+        wait->exec();
+    // A box that went with its window no longer shows the search: it stops.
+    if (!wait)
+        m_engine.CancelSearch();
     thread->wait();
+    delete wait.data();
     m_remoteFolder.reset();
 }
