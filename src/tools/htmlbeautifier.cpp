@@ -49,6 +49,127 @@ bool htmlIsBlockName(const QByteArray &name)
     return false;
 }
 
+// Elements whose content is copied as it stands: a browser reads it as text (textarea,
+// xmp, iframe, noembed, noframes, plaintext to the end) or shows its white space (pre,
+// listing).
+bool htmlIsRawElement(const QByteArray &name)
+{
+    static const char *const names[] = {"pre",    "textarea", "listing",  "xmp",
+                                        "iframe", "noembed",  "noframes", "plaintext"};
+    for (const char *n : names) {
+        if (name == n)
+            return true;
+    }
+    return false;
+}
+
+// What ends a tag's name: white space, "/" or ">".
+bool htmlEndsTagName(char c)
+{
+    return c != '\0' && std::strchr("\t\n\f\r />", c);
+}
+
+// Whether "</" + name at i of the lower-case text is an end tag: the name is followed by
+// white space, "/" or ">".
+bool htmlEndTagAt(const QByteArray &lower, qsizetype i, const QByteArray &name)
+{
+    const qsizetype after = i + 2 + name.size();
+    return after < lower.size() && lower.at(i) == '<' && lower.at(i + 1) == '/' &&
+           lower.mid(i + 2, name.size()) == name && htmlEndsTagName(lower.at(after));
+}
+
+// Whether "<" + name at i is a start tag ("<script>" and "<script " but not "<scripts").
+bool htmlStartTagAt(const QByteArray &lower, qsizetype i, const QByteArray &name)
+{
+    const qsizetype after = i + 1 + name.size();
+    return after < lower.size() && lower.at(i) == '<' && lower.mid(i + 1, name.size()) == name &&
+           htmlEndsTagName(lower.at(after));
+}
+
+// Where the content of a raw text element that starts at from ends: the "<" of its end
+// tag, or the text's size.
+qsizetype htmlRawTextEnd(const QByteArray &lower, qsizetype from, const QByteArray &name)
+{
+    if (name == "plaintext")
+        return lower.size();
+    for (qsizetype i = lower.indexOf("</", from); i >= 0; i = lower.indexOf("</", i + 2)) {
+        if (htmlEndTagAt(lower, i, name))
+            return i;
+    }
+    return lower.size();
+}
+
+// Where the script data that starts at from ends, read through the HTML tokenizer's
+// script data states: after "<!--" the data is escaped, and a "<script" there makes it
+// double escaped, where "</script>" ends nothing but that inner script; "-->" returns to
+// plain data. The "<" of the end tag, or the text's size.
+qsizetype htmlScriptDataEnd(const QByteArray &lower, qsizetype from)
+{
+    enum { Data, Escaped, EscapedDash, EscapedDashDash, Double, DoubleDash, DoubleDashDash };
+    const QByteArray script("script");
+    int state = Data;
+    qsizetype i = from;
+    while (i < lower.size()) {
+        const char c = lower.at(i);
+        switch (state) {
+        case Data:
+            if (c != '<')
+                break;
+            if (htmlEndTagAt(lower, i, script))
+                return i;
+            if (lower.mid(i, 4) == "<!--") {
+                state = EscapedDashDash;
+                i += 4;
+                continue;
+            }
+            break;
+        case Escaped:
+        case EscapedDash:
+        case EscapedDashDash:
+            if (c == '<') {
+                if (htmlEndTagAt(lower, i, script))
+                    return i;
+                if (htmlStartTagAt(lower, i, script)) {
+                    state = Double;
+                    i += 2 + script.size();
+                    continue;
+                }
+                state = Escaped;
+            } else if (c == '-') {
+                state = state == Escaped ? EscapedDash : EscapedDashDash;
+            } else {
+                state = c == '>' && state == EscapedDashDash ? Data : Escaped;
+            }
+            break;
+        default: // double escaped
+            if (c == '<') {
+                state = Double;
+                if (htmlEndTagAt(lower, i, script)) {
+                    state = Escaped;
+                    i += 3 + script.size();
+                    continue;
+                }
+            } else if (c == '-') {
+                state = state == Double ? DoubleDash : DoubleDashDash;
+            } else {
+                state = c == '>' && state == DoubleDashDash ? Data : Double;
+            }
+            break;
+        }
+        ++i;
+    }
+    return lower.size();
+}
+
+// Whether a script's text holds what makes a browser read it through the escaped states
+// ("<!--" and a "<script" after it): it is not reformatted then.
+bool htmlScriptIsEscaped(const QByteArray &text)
+{
+    const QByteArray lower = text.toLower();
+    const qsizetype comment = lower.indexOf("<!--");
+    return comment >= 0 && lower.indexOf("<script", comment) >= 0;
+}
+
 bool htmlIsExtraLiner(const QByteArray &name)
 {
     return name == "head" || name == "body" || name == "/html";
@@ -316,11 +437,10 @@ QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter, const QB
     return content;
 }
 
-QByteArray THtmlBeautifier::GetScript(const QByteArray &closing)
+QByteArray THtmlBeautifier::GetScript(const QByteArray &element)
 {
-    qsizetype end = m_lower.indexOf(closing, m_position);
-    if (end < 0)
-        end = m_input.size();
+    const qsizetype end = element == "script" ? htmlScriptDataEnd(m_lower, m_position)
+                                              : htmlRawTextEnd(m_lower, m_position, element);
     const QByteArray content = m_input.mid(m_position, end - m_position);
     m_position = end;
     return content;
@@ -468,8 +588,8 @@ THtmlBeautifier::TToken THtmlBeautifier::GetTag()
         } else {
             RecordTag(name);
             m_tagType = START;
-            if (name == "pre" || name == "textarea")
-                m_rawClosing = "</" + name + ">";
+            if (htmlIsRawElement(name))
+                m_rawElement = name;
         }
         if (htmlIsExtraLiner(name))
             PrintNewLine(true, m_output);
@@ -498,17 +618,18 @@ THtmlBeautifier::TToken THtmlBeautifier::GetToken()
 {
     if (m_lastTokenType == TK_TAG_SCRIPT || m_lastTokenType == TK_TAG_STYLE) {
         const bool script = m_lastTokenType == TK_TAG_SCRIPT;
-        const QByteArray text = GetScript(script ? "</script>" : "</style>");
+        const QByteArray text = GetScript(script ? "script" : "style");
         const bool format = script ? m_options.FormatJavaScript : m_options.FormatCss;
         // PHP inside a script is not JavaScript: the block stays as it is.
-        if (!format || !m_scriptIsCode || text.contains("<?"))
+        if (!format || !m_scriptIsCode || text.contains("<?") ||
+            (script && htmlScriptIsEscaped(text)))
             return {text, TK_RAW};
         return {script ? formatScript(text, m_indentLevel) : formatStyle(text, m_indentLevel),
                 TK_CONTENT};
     }
-    if (!m_rawClosing.isEmpty()) {
-        const QByteArray text = GetScript(m_rawClosing);
-        m_rawClosing.clear();
+    if (!m_rawElement.isEmpty()) {
+        const QByteArray text = GetScript(m_rawElement);
+        m_rawElement.clear();
         return {text, TK_RAW};
     }
     if (m_contentMode)
@@ -550,11 +671,11 @@ QByteArray THtmlBeautifier::FormatEmbedded()
         }
         const QByteArray tag = m_input.mid(open, tagEnd + 1 - open);
         out.append(m_input.mid(pos, tagEnd + 1 - pos));
-        qsizetype close = m_lower.indexOf(isScript ? "</script>" : "</style>", tagEnd + 1);
-        if (close < 0)
-            close = size;
+        const qsizetype close = isScript ? htmlScriptDataEnd(m_lower, tagEnd + 1)
+                                         : htmlRawTextEnd(m_lower, tagEnd + 1, "style");
         const QByteArray body = m_input.mid(tagEnd + 1, close - tagEnd - 1);
-        const bool format = isScript ? m_options.FormatJavaScript && htmlScriptIsJavaScript(tag)
+        const bool format = isScript ? m_options.FormatJavaScript && htmlScriptIsJavaScript(tag) &&
+                                           !htmlScriptIsEscaped(body)
                                      : m_options.FormatCss && htmlStyleIsCss(tag);
         if (format && !body.contains("<?") && !body.trimmed().isEmpty()) {
             const QByteArray formatted = isScript ? formatScript(body, 0) : formatStyle(body, 0);

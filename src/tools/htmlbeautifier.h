@@ -16,9 +16,11 @@ struct THtmlBeautifyOptions
 
 // Re-indents HTML by nesting depth, wraps text and tags at a maximum line length, keeps
 // links, comments and CDATA sections unformatted and hands script and style blocks to the
-// JavaScript and CSS beautifiers. PHP blocks, the contents of pre and textarea, and
-// scripts that are not JavaScript are copied byte for byte. With HTML formatting off only
-// script and style blocks change. UTF-8 in (line feeds only), UTF-8 out with line feeds.
+// JavaScript and CSS beautifiers. PHP blocks, the contents of pre, textarea, xmp and the
+// other elements a browser reads as raw text or shows as written, and scripts that are
+// not JavaScript are copied byte for byte; a script ends where a browser ends it. With
+// HTML formatting off only script and style blocks change. UTF-8 in (line feeds only),
+// UTF-8 out with line feeds.
 class THtmlBeautifier
 {
 public:
@@ -49,7 +51,9 @@ private:
     TToken GetContent();
     TToken GetTag();
     QByteArray GetUnformatted(const QByteArray &delimiter, const QByteArray &tagSoFar = {});
-    QByteArray GetScript(const QByteArray &closing);
+    // The text from the read position up to the end tag of the element (the end of the
+    // input when it has none), read as the HTML parser reads the element's content.
+    QByteArray GetScript(const QByteArray &element);
     void RecordTag(const QByteArray &name);
     void RetrieveTag(const QByteArray &name);
     void PrintNewLine(bool ignore, QByteArrayList &list);
@@ -82,7 +86,7 @@ private:
     QByteArrayList m_output;
     QHash<QByteArray, QByteArray> m_tags;
     bool m_scriptIsCode = true; // the last script or style holds JavaScript or CSS
-    QByteArray m_rawClosing;    // the closing tag of a pre or textarea just opened
+    QByteArray m_rawElement;    // the pre, textarea, xmp... just opened, its text to copy
     bool m_afterRaw = false;
     bool m_spaceBefore = true; // white space stood before the token being read
     bool m_tagIsBlock = false; // the tag just read is of a block element

@@ -301,7 +301,8 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
             const TToken rest = GetNextToken();
             return {word + sign + rest.Text, TK_WORD};
         }
-        if (word == "in" || word == "instanceof")
+        // A line of a class body may hold a field named so.
+        if ((word == "in" || word == "instanceof") && !(m_flags.ClassBody && m_wantedNewline))
             return {word, TK_OPERATOR};
         const bool afterUpdate =
             m_lastType == TK_OPERATOR && (m_lastText == "++" || m_lastText == "--");
@@ -438,8 +439,22 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
     return {punct, TK_UNKNOWN};
 }
 
+// Whether the token being laid out starts a member of the class body it stands in.
+bool TJsBeautifier::atClassMemberStart() const
+{
+    return m_flags.ClassBody && (m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
+                                 m_lastType == TK_SEMICOLON || m_justAddedNewline);
+}
+
 void TJsBeautifier::handleStartExpr(const QByteArray &text)
 {
+    if (text == "[" && atClassMemberStart()) {
+        // A computed name starts its member's line.
+        PrintNewLine();
+        SetMode(EXPRESSION);
+        PrintToken(text);
+        return;
+    }
     if (text == "[") {
         if (m_lastType == TK_WORD || m_lastText == ")") {
             if (lastIsLineStarter())
@@ -468,8 +483,15 @@ void TJsBeautifier::handleStartExpr(const QByteArray &text)
         const bool condition = m_lastType == TK_WORD && !m_lastIsProperty &&
                                (m_lastText == "if" || m_lastText == "while" ||
                                 m_lastText == "for" || m_lastText == "with");
+        // In a class body or an object literal a "(" opens a method's parameters.
+        const bool heading = condition || m_functionHeading || m_flags.MemberBlock ||
+                             (m_lastType == TK_WORD && !m_lastIsProperty &&
+                              (m_lastText == "switch" || m_lastText == "catch" ||
+                               (m_lastText == "await" && m_lastLastText == "for")));
+        m_functionHeading = false;
         SetMode(EXPRESSION);
         m_flags.ConditionParen = condition;
+        m_flags.HeadingParen = heading;
     }
     if (m_lastText == ";" || m_lastType == TK_START_BLOCK) {
         PrintNewLine();
@@ -489,6 +511,7 @@ void TJsBeautifier::handleStartExpr(const QByteArray &text)
 void TJsBeautifier::handleEndExpr(const QByteArray &text)
 {
     m_lastParenWasCondition = text == ")" && m_flags.ConditionParen;
+    m_lastParenWasHeading = text == ")" && m_flags.HeadingParen;
     if (text == "]") {
         if (m_options.KeepArrayIndentation) {
             if (m_lastText == "}") {
@@ -513,10 +536,10 @@ void TJsBeautifier::handleEndExpr(const QByteArray &text)
 
 // Whether the "{" on a line after the last token opens a statement of its own: after an
 // expression or declaration that it cannot go on with ("let a" / "{", "f = function () {}"
-// / "{"), the line break ended the statement and stays.
+// / "{", "foo()" / "{"), the line break ended the statement and stays.
 bool TJsBeautifier::braceStartsStatement() const
 {
-    if (!m_wantedNewline || m_classHeading)
+    if (!m_wantedNewline || inClassHeading())
         return false;
     switch (m_lastType) {
     case TK_WORD:
@@ -527,9 +550,35 @@ bool TJsBeautifier::braceStartsStatement() const
     case TK_STRING:
         return true;
     case TK_END_EXPR:
-        return m_lastText == "]";
+        // After a call or a parenthesised expression, not after the parentheses of a
+        // heading ("if (a)" / "{") or a method's parameters.
+        return m_lastText == "]" ||
+               (m_lastText == ")" && !m_lastParenWasHeading && !m_flags.MemberBlock);
     case TK_OPERATOR:
         return m_lastText == "++" || m_lastText == "--";
+    default:
+        return false;
+    }
+}
+
+bool TJsBeautifier::inClassHeading() const
+{
+    return m_classHeadingDepth >= 0 && m_classHeadingDepth == m_stack.size();
+}
+
+// Whether the "{" about to open starts an object literal: it stands where an operand
+// does. A block never does (after "=>" it is a function body).
+bool TJsBeautifier::braceOpensObject() const
+{
+    switch (m_lastType) {
+    case TK_EQUALS:
+    case TK_START_EXPR:
+        return true;
+    case TK_OPERATOR:
+        return !jsbInList(m_lastText, {"=>", ":", "++", "--"});
+    case TK_WORD:
+        return !m_lastIsProperty &&
+               jsbInList(m_lastText, {"return", "throw", "yield", "await", "typeof", "void"});
     default:
         return false;
     }
@@ -539,10 +588,16 @@ void TJsBeautifier::handleStartBlock()
 {
     if (braceStartsStatement())
         PrintNewLine();
-    m_classHeading = false;
+    const bool classBody = inClassHeading();
+    if (classBody)
+        m_classHeadingDepth = -1;
+    m_functionHeading = false;
+    const bool object = braceOpensObject();
     const bool arrowBody = m_lastType == TK_OPERATOR && m_lastText == "=>";
     SetMode(m_lastWord == "do" ? DO_BLOCK : BLOCK);
     m_flags.ArrowBody = arrowBody;
+    m_flags.ClassBody = classBody;
+    m_flags.MemberBlock = classBody || object;
     if (m_options.BracesOnOwnLine) {
         // A line break after return, throw or yield would end the statement there; inside
         // a kept array the input's line breaks stand as they are.
@@ -598,8 +653,12 @@ void TJsBeautifier::handleEndBlock(const QByteArray &text)
 
 void TJsBeautifier::handleWord(const QByteArray &text)
 {
-    if (text == "class" && m_lastText != "." && m_lastText != "?.")
-        m_classHeading = true;
+    if (m_lastText != "." && m_lastText != "?.") {
+        if (text == "class")
+            m_classHeadingDepth = int(m_stack.size());
+        else if (text == "function")
+            m_functionHeading = true;
+    }
     if (m_doBlockJustClosed) {
         PrintSpace();
         PrintToken(text);
@@ -760,6 +819,17 @@ void TJsBeautifier::handleOperator(const QByteArray &text)
         PrintToken(text);
         return;
     }
+    // A generator method's star goes with its name, on the member's line.
+    if (text == "*" &&
+        (atClassMemberStart() || (m_flags.ClassBody && m_lastType == TK_WORD &&
+                                  (m_lastText == "static" || m_lastText == "async")))) {
+        if (m_lastType == TK_WORD && !m_justAddedNewline)
+            PrintSpace();
+        else
+            PrintNewLine();
+        PrintToken(text);
+        return;
+    }
     if (text == ",") {
         if (m_flags.VarLine) {
             PrintToken(text);
@@ -875,7 +945,19 @@ QByteArray TJsBeautifier::Beautify()
             // "[", "(", a regular expression or an operator would otherwise join the
             // arrow function, which none of them can continue.
             PrintNewLine();
+        } else if (m_wantedNewline && !comment && m_flags.ClassBody &&
+                   ((token.Type == TK_OPERATOR && text == "*") ||
+                    (token.Type == TK_START_EXPR && text == "["))) {
+            // A field without a value ends at the line break before a generator method or
+            // a computed name ("x" / "*g() {}", "async" / "*g() {}"): joined, the two
+            // would read as one expression or as an async generator.
+            PrintNewLine();
         }
+        // A class heading ends with its body's "{"; a key named class does not start one.
+        if (inClassHeading() && (token.Type == TK_SEMICOLON || token.Type == TK_EQUALS ||
+                                 token.Type == TK_END_BLOCK || token.Type == TK_END_EXPR ||
+                                 (token.Type == TK_OPERATOR && (text == ":" || text == ","))))
+            m_classHeadingDepth = -1;
         switch (token.Type) {
         case TK_START_EXPR:
             handleStartExpr(text);

@@ -58,6 +58,13 @@ private:
         bool IfLine = false;
         bool InCase = false;
         bool ConditionParen = false; // the parentheses of if, while, for or with
+        // The parentheses of a heading whose body may follow on the next line: a
+        // condition, catch, switch, or the parameters of a function or method.
+        bool HeadingParen = false;
+        // A class body or an object literal: its members are names, methods and fields,
+        // never statements.
+        bool MemberBlock = false;
+        bool ClassBody = false;
         int IndentationBaseline = -1;
         int IndentationLevel = 0;
         // The "?" written at this level whose ":" has not come yet: a ":" while one is
@@ -86,6 +93,9 @@ private:
     bool lastIsLineStarter() const;
     bool lastEndsExpression() const;
     bool braceStartsStatement() const;
+    bool braceOpensObject() const;
+    bool inClassHeading() const;
+    bool atClassMemberStart() const;
     void handleStartExpr(const QByteArray &text);
     void handleEndExpr(const QByteArray &text);
     void handleStartBlock();
@@ -116,12 +126,17 @@ private:
     // The last ")" closed the condition of if, while, for or with: a statement follows,
     // and a slash there starts a regular expression.
     bool m_lastParenWasCondition = false;
+    // The last ")" closed the parentheses of a heading (HeadingParen).
+    bool m_lastParenWasHeading = false;
+    // Between "function" and the "(" of its parameters ("function* g(").
+    bool m_functionHeading = false;
     bool m_doBlockJustClosed = false;
     // The last "}" closed an arrow function's body, which nothing can continue: a line
     // break after it ends the statement.
     bool m_arrowBodyJustClosed = false;
-    // Between "class" and the "{" of its body ("class A extends B {").
-    bool m_classHeading = false;
+    // Between "class" and the "{" of its body ("class A extends B {"): the depth of the
+    // mode stack where the word stood, -1 outside a class heading.
+    int m_classHeadingDepth = -1;
     TFlags m_flags;
     QList<TFlags> m_stack;
 };

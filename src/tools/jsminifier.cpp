@@ -336,6 +336,8 @@ void TJsMinifier::write(const TItem &item)
         return;
     }
     const char c = static_cast<char>(item.Code);
+    if (!literalEnd)
+        noteClassHeading(c);
     // "<!--" opens a comment in a classic script ("a < !--b" must not become "a<!--b").
     if (c == '-' && m_output.endsWith("<!-"))
         m_output.insert(m_output.size() - 2, ' ');
@@ -354,12 +356,44 @@ void TJsMinifier::write(const TItem &item)
         qsizetype end = m_output.size();
         while (end > 0 && jsMinIsSpace(m_output.at(end - 1)))
             --end;
-        m_braces.append(end >= 2 && m_output.mid(end - 2, 2) == "=>" ? '1' : '0');
+        const bool classBody = !m_classHeadings.isEmpty() && m_classHeadings.last() == depth();
+        if (classBody)
+            m_classHeadings.removeLast();
+        m_braces.append(classBody ? 'c' : end >= 2 && m_output.mid(end - 2, 2) == "=>" ? '1' : '0');
     } else if (c == '}') {
         if (!m_braces.isEmpty())
             m_braces.chop(1);
     }
+    while (!m_classHeadings.isEmpty() && m_classHeadings.last() > depth())
+        m_classHeadings.removeLast();
     writeByte(c);
+}
+
+// Follows the word class before the byte c is written: its heading lasts until the "{" of
+// the body at the same depth; a ";", ",", ":" or "=" there shows it was a name ("{class:
+// 1}"). Quotes and backquotes end literals, whose text is no code.
+void TJsMinifier::noteClassHeading(char c)
+{
+    if (jsMinIsIdentifierByte(static_cast<unsigned char>(c)) || c == '"' || c == '\'' || c == '`')
+        return;
+    if (!m_classHeadings.isEmpty() && m_classHeadings.last() == depth() && std::strchr(";,:=", c))
+        m_classHeadings.removeLast();
+    bool afterDot = false;
+    if (!m_output.isEmpty() && jsMinIsIdentifierByte(static_cast<unsigned char>(m_output.back())) &&
+        jsMinWordBefore(m_output, m_output.size(), &afterDot) == "class" && !afterDot)
+        m_classHeadings.append(depth());
+}
+
+// Whether the line break before the next significant byte may end a class field without
+// a value: in a class body, before a generator method ("x" / "*g() {}"), which would
+// otherwise read as a product, or "async" / "*g() {}" as an async generator, and before a
+// computed name ("'k'" / "[k]() {}"), which would read as a member access.
+bool TJsMinifier::breakEndsClassField() const
+{
+    if (!m_braces.endsWith('c'))
+        return false;
+    const qsizetype at = nextSignificant();
+    return at >= 0 && (m_input.at(at) == '*' || m_input.at(at) == '[');
 }
 
 void TJsMinifier::copyString(int quote)
@@ -505,6 +539,8 @@ bool TJsMinifier::breakMayEndStatement() const
     // the line break ends the statement whatever follows.
     if (a == '}' && m_braces.endsWith('1'))
         return true;
+    if (breakEndsClassField())
+        return true;
     const bool postfix = (a == '+' || a == '-') && m_output.endsWith(static_cast<char>(a));
     if (!postfix && !(a > 0 && std::strchr(")]}\"'`", a)))
         return false;
@@ -592,6 +628,8 @@ void TJsMinifier::run()
             if (b > 0 && std::strchr("{[(+-", b))
                 action(1);
             else if (b > 0 && !m_output.isEmpty() && std::strchr("!~'\"`", b))
+                action(1);
+            else if (b == '*' && m_braces.endsWith('c'))
                 action(1);
             else if (b == ' ')
                 action(3);

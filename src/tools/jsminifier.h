@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Removes comments and the white space JavaScript does not need, with a two-item window
@@ -59,6 +60,9 @@ private:
     qsizetype nextSignificant() const;
     bool breakMayEndStatement() const;
     bool dotWouldJoinNumber() const;
+    qsizetype depth() const { return m_parens.size() + m_braces.size(); }
+    void noteClassHeading(char c);
+    bool breakEndsClassField() const;
     [[noreturn]] static void fail(const QString &message);
 
     QByteArray m_input;
@@ -74,9 +78,13 @@ private:
     // after whose condition a slash starts a regular expression.
     QByteArray m_parens;
     bool m_lastParenWasCondition = false;
-    // Opening braces written so far: whether each opens an arrow function's body, whose
-    // closing brace ends an expression that nothing on the next line can continue.
+    // Opening braces written so far: '1' for an arrow function's body, whose closing
+    // brace ends an expression that nothing on the next line can continue; 'c' for a
+    // class body, where a line break may end a field without a value; '0' for others.
     QByteArray m_braces;
+    // The depths (parentheses and braces open) of the class headings whose body has not
+    // opened yet ("class A extends B" before its "{").
+    QList<qsizetype> m_classHeadings;
     // No item but white space and comments since the last line break (or the start).
     bool m_lineStart = true;
     QByteArray m_output;

@@ -6,7 +6,8 @@
 // CSS fields of the range word (bits 29..31 language, 17..28 PHP's while PHP runs):
 //   0..7   property id (declaration and value ranges; the tag id + 1 after an element
 //          selector); bit 10 is its ninth bit in ranges 4..12 and 14, and 511 marks a
-//          vendor property
+//          vendor property, 510 a custom one, 509 a feature value block of
+//          @font-feature-values (its names are the author's own)
 //   8..10  flags A, B, C of the current range (sub-states in ranges 1, 3, 7, 8, 11, 12)
 //   4..7   at-rule sub-states in range 3
 //   11     inside an at-rule block (@media and, in CSS 3, the other block at-rules)
@@ -57,6 +58,8 @@ constexpr int NestedBlocksPos = 21;
 constexpr int NestedRulesPos = 25;
 constexpr int VendorProp = 511;
 constexpr int CustomProp = 510; // "--name": a vendor property whose value may hold blocks
+constexpr int FeatureProp = 509; // in "@styleset { nice: 2 }": any name, integers
+static_assert(vmwebcss::PropertyCount < FeatureProp);
 
 enum CharClass : uint16_t {
     ccLetter = 1,
@@ -194,6 +197,11 @@ constexpr std::string_view ExtraFunctionalPseudos[] = {"has", "is", "where"};
 constexpr std::string_view ExtraAtRules[] = {
     "container", "document", "font-feature-values", "keyframes", "layer", "namespace",
     "scope", "starting-style", "supports",
+};
+// The feature value blocks inside @font-feature-values: declarations of the author's names.
+constexpr std::string_view FeatureValueAtRules[] = {
+    "annotation", "character-variant", "historical-forms", "ornaments", "styleset", "stylistic",
+    "swash",
 };
 // Those whose block holds declarations, as @page's does.
 constexpr std::string_view ExtraDeclarationAtRules[] = {
@@ -1383,15 +1391,63 @@ void TVmWebEngine::CssRangePseudo()
     CssRecover();
 }
 
+namespace {
+
+// Whether the name at p starts a type selector where a declaration could: "p {",
+// "div > span {", "a:hover {". A property's name is followed by ":" and its value by ";"
+// or "}", never by "{" (custom properties start with "--", no letter). Only the line is
+// read: a name alone on its line is taken for a property.
+bool cssTypeSelectorAt(const char *p)
+{
+    while (is(*p, ccIdentPart) || (*p == '\\' && static_cast<unsigned char>(p[1]) >= 32))
+        p += *p == '\\' ? 2 : 1;
+    for (;;) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (p[0] != '/' || p[1] != '*')
+            break;
+        const char *end = std::strstr(p + 2, "*/");
+        if (!end)
+            return false;
+        p = end + 2;
+    }
+    if (*p == 0 || *p == '<')
+        return false;
+    if (*p != ':')
+        return true;
+    // "a:hover {" or "color: red;": whichever of "{", ";" and "}" comes first.
+    int parens = 0;
+    for (; *p != 0; ++p) {
+        const char c = *p;
+        if (c == '"' || c == '\'') {
+            const char *end = std::strchr(p + 1, c);
+            if (!end)
+                return false;
+            p = end;
+        } else if (c == '(') {
+            ++parens;
+        } else if (c == ')') {
+            --parens;
+        } else if (parens <= 0 && (c == '{' || c == ';' || c == '}')) {
+            return c == '{';
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // Whether a nested rule of CSS 3 starts at pos, where a declaration could: a selector
 // that no property name starts like ("&", ".a", "#a", ":hover", "[a]", "> a", "+ a",
-// "~ a") or an at-rule.
+// "~ a"), a type selector, or an at-rule.
 bool TVmWebEngine::CssNestedRuleAt(int pos) const
 {
     const TVmWebInstance &I = *m_cur;
     if (I.Options.CssVersion != scvCss3 || ReadRangeBit(vmweb::StyleAttrBit))
         return false;
     const char *p = I.Line + pos;
+    if (is(p[0], ccLetter))
+        return cssTypeSelectorAt(p);
     switch (p[0]) {
     case '&':
     case '[':
@@ -1437,12 +1493,16 @@ void TVmWebEngine::CssRangeDeclaration()
         CssCharProc();
         return;
     }
+    // In a feature value block every name is the author's.
+    const bool feature = CssGetProp() == 0 && int(ReadRangeField(8, 0)) == (FeatureProp & 0xFF) &&
+                         ReadRangeBit(FlagC);
     if (CssScanIdent()) {
-        I.TokenKind = CssPropLookup();
+        I.TokenKind = feature ? CssProp : CssPropLookup();
         WriteRangeBit(FlagA, true);
         return;
     }
-    CssSetProp(0);
+    if (!feature)
+        CssSetProp(0);
     ++I.Run;
     if (c == ':') {
         CssSetRange(scrValue);
@@ -1998,7 +2058,7 @@ void TVmWebEngine::CssRangeComment()
 // --- at-rules ---------------------------------------------------------------------------
 // Range 3 fields: bit 10 the name has been read; bits 8..9 the kind (0 @import, 1 @media
 // and, with bit 4, the loosely scanned preludes of CSS 3 (bit 5: the block holds
-// declarations, not rule sets), 2 @page and @font-face,
+// declarations, not rule sets; bit 6: a feature value block), 2 @page and @font-face,
 // 3 @charset); bits 4..7 the @import state; bit 7 a media type was just read; bits 6..7
 // the @page and @charset state.
 
@@ -2059,6 +2119,10 @@ void TVmWebEngine::CssRangeAtRule()
     } else if (css3 && listed(unprefixed(name), ExtraDeclarationAtRules)) {
         kind = AtMedia;
         WriteRangeBit(5, true);
+    } else if (css3 && listed(name, FeatureValueAtRules)) {
+        kind = AtMedia;
+        WriteRangeBit(5, true);
+        WriteRangeBit(6, true);
     }
     if (kind < 0) {
         CssSetRange(scrSelector);
@@ -2238,8 +2302,11 @@ void TVmWebEngine::CssAtPrelude()
         one(CssSymbol);
         // Nested in a rule, a conditional rule's block holds declarations as the rule's.
         if (ReadRangeBit(5) || CssNestedRules() > 0) {
+            const bool feature = ReadRangeBit(6);
             WriteRangeField(11, 0, 0);
             CssSetRange(scrDeclaration);
+            if (feature)
+                CssSetProp(FeatureProp);
             return;
         }
         CssOpenAtBlock();

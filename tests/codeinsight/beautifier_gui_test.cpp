@@ -173,6 +173,22 @@ TEST_F(BeautifierWindow, FileFormatsAsOneUndoStepAndDropsTheMarks)
               "There is nothing to format in the open documents.");
 }
 
+// What follows __halt_compiler(); is the script's data (a phar's archive): PHP > Code
+// Beautifier for PHP > File formats the code before it and leaves the data byte for byte,
+// the caret where it stood in it.
+TEST_F(BeautifierWindow, FileKeepsTheDataAfterHaltCompiler)
+{
+    start();
+    const QByteArray data = " ?>\nplain data\n  <?php }\n";
+    EditorControl *editor = open("stub.php", "<?php\nif($a){x();}\n__halt_compiler();" + data);
+    editor->setCaret(4, 3);
+    menuItem("File")->trigger();
+    EXPECT_TRUE(errors.isEmpty());
+    const QByteArray text = editor->allText().toUtf8();
+    EXPECT_TRUE(text.endsWith("}\n__halt_compiler ();" + data)) << text.constData();
+    EXPECT_EQ(editor->lineText(editor->caretLine()).mid(editor->caretColumn()), "?php }");
+}
+
 TEST_F(BeautifierWindow, AllFilesShowsTheFailureAndFormatsTheOthers)
 {
     start();

@@ -528,6 +528,54 @@ TEST(CodeFormatEngine, FailuresAndEndings)
     EXPECT_EQ(withNul.text, nul);
 }
 
+// What follows "__halt_compiler();" (or its closing tag) is data a script reads from its
+// own file, a phar's archive: it stays byte for byte, with the profile of the main window,
+// the default one and one that changes everything it can.
+TEST(CodeFormatEngine, DataAfterHaltCompilerStaysByteForByte)
+{
+    const OptionEdit everything = [](TCodeFormatOptions &o) {
+        o.IndentAsTabs = true;
+        o.LowerCaseKeywords = true;
+        o.RemoveComments = true;
+        o.MaxEmpytLines = 0;
+        o.NewLineAfterPhpStart = 2;
+        o.NewLineBeforePhpEnd = 2;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray source;
+        QByteArray code; // what the data follows in the output, with the default profile
+        QByteArray data;
+    } cases[] = {
+        {"closing tag in the data", "<?php\nif($a){x();}\n__halt_compiler();",
+         "<?php\n\nif ($a)\n{\n    x();\n}\n__halt_compiler ();", " ?>\nplain data\n  <?php }\n"},
+        {"braces", "<?php\n__halt_compiler();", "<?php\n\n__halt_compiler ();", "{x\n  y\t\n"},
+        {"closing tag ends it", "<?php\n__HALT_COMPILER /*c*/ ( ) ?>\n",
+         "<?php\n\n__HALT_COMPILER /*c*/ ()\n\n?>\n", "plain {x\n<?php }"},
+        {"binary data", "<?php\n__halt_compiler();", "<?php\n\n__halt_compiler ();",
+         QByteArray("\0\x01\xff\n<?php }\n\0", 11)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(format(c.source + c.data), c.code + c.data) << c.name;
+        for (const OptionEdit &edit : {OptionEdit(compact), everything}) {
+            const QByteArray text = format(c.source + c.data, edit);
+            EXPECT_TRUE(text.endsWith(c.data)) << c.name << "\n--- got:\n" << text.constData();
+        }
+    }
+    // A method of that name is no end of the script.
+    EXPECT_EQ(format("<?php\n$a->__halt_compiler();if($b){c();}", compact),
+              "<?php\n$a->__halt_compiler();\nif ($b) {\n    c();\n}");
+    // The caret in the data keeps its place there.
+    TVmWebCodeFormat f;
+    f.LineBreak = "\n";
+    f.SetCaret(3, 2);
+    QByteArray text;
+    ASSERT_TRUE(f.Format({"<?php", "  __halt_compiler();x", "ab", "cdef"}, text));
+    EXPECT_EQ(text, "<?php\n\n__halt_compiler ();x\nab\ncdef");
+    EXPECT_EQ(text.mid(f.CaretOutPos()), "ef");
+}
+
 TEST(CodeFormatEngine, CaretFollowsItsToken)
 {
     TVmWebCodeFormat f;

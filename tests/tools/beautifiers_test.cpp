@@ -132,8 +132,33 @@ const JsBeautifyCase kJsBeautifyCases[] = {
      "y = a ? b ? c : d : e ? f : g;\nl: for (;;) {\n    break l;\n}\nswitch (a) {\ncase 1:\n"
      "    z = b ? c : d;\n    break;\n}\nw = a ? function() {\n    return {\n        k: 1\n"
      "    };\n} : b;"},
+    // A block on the line after a call or a parenthesised expression is a statement of its
+    // own: joined, "foo() {}" does not parse. After a heading's parentheses it is the body.
+    {"BlockAfterCallOnNextLine",
+     "foo()\n{}\nx = f(1)\n{\n  y()\n}\nwhile (x) f()\n{}\n"
+     "new Foo()\n{}\n(1)\n{}",
+     "foo()\n{}\nx = f(1)\n{\n    y()\n}\nwhile (x) f()\n{}\nnew Foo()\n{}(1)\n{}"},
+    {"BodyAfterHeadingOnNextLine",
+     "if (a)\n{\n  b()\n}\nfunction* f()\n{\n}\nclass A extends g()\n{\n  m()\n  {}\n}\n"
+     "var o = {\n  m()\n  {}\n}\ntry {} catch (e)\n{}\nswitch (x)\n{\n}\nfor (;;) h()\n{}",
+     "if (a) {\n    b()\n}\n\nfunction * f() {}\nclass A extends g() {\n    m() {}\n}\n"
+     "var o = {\n    m() {}\n}\ntry {} catch (e) {}\nswitch (x) {}\nfor (;;) h()\n{}"},
+    // A class field without a value ends at its line break: joined to a generator method
+    // or a computed name after it, it would read as one expression or as an async
+    // generator ("async *h() {}").
+    {"ClassFieldBeforeGenerator",
+     "class A { x\n*g() {}\nasync\n*h() {}\nget\n*i(){}\nstatic\nasync\n*gen(){}\n'k'\n"
+     "[k]() {}\n*j() {} static *s() {} }",
+     "class A {\n    x\n    *g() {}\n    async\n    *h() {}\n    get\n    *i() {}\n    static\n"
+     "    async\n    *gen() {}\n    'k'\n    [k]() {}\n    *j() {}\n    static *s() {}\n}"},
+    {"ClassFieldBeforeGeneratorBracesOnOwnLine", "class A {\n  async\n  *h() {}\n}",
+     "class A\n{\n    async\n    *h()\n    {\n    }\n}", 4, false, true},
+    // A word "class" that is a key opens no class body.
+    {"KeyNamedClass", "o = {class: 1}; if (a) { foo()\n{} }",
+     "o = {\n    class: 1\n};\nif (a) {\n    foo()\n    {}\n}"},
     // Objects inside a kept array keep their place on every run.
-    {"KeepArrayBracesOnOwnLine", "opts = [\n    {\n        id: 1\n    },\n    {\n        id: 2\n    }\n];",
+    {"KeepArrayBracesOnOwnLine",
+     "opts = [\n    {\n        id: 1\n    },\n    {\n        id: 2\n    }\n];",
      "opts = [\n    {\n    id: 1\n},\n    {\n    id: 2\n}\n];", 4, false, true, true},
 };
 
@@ -277,6 +302,29 @@ const HtmlBeautifyCase kHtmlBeautifyCases[] = {
      "<a href=\"<?php echo \"x\" ?>\">y</a>"},
     {"PreVerbatim", "<div><pre>  a\n   b </pre></div>", "<div>\n\t<pre>  a\n   b </pre>\n</div>"},
     {"TextareaVerbatim", "<textarea> a\n\n b</textarea>", "<textarea> a\n\n b</textarea>"},
+    // A browser reads the content of xmp as text, like that of textarea.
+    {"XmpVerbatim", "<div><xmp>\n  <b>x</b>\n     y</xmp><p>z</p></div>",
+     "<div>\n\t<xmp>\n  <b>x</b>\n     y</xmp>\n\t<p>\n\t\tz\n\t</p>\n</div>"},
+    {"XmpEndTagWithBlank", "<xmp> <p> </xmp ><p>z</p>", "<xmp> <p> </xmp>\n<p>\n\tz\n</p>"},
+    // After "<!--" a "<script" in a script makes the next "</script>" part of the script,
+    // as a browser reads it: the text after it is script too.
+    {"ScriptDataEscaped",
+     "<div><script>var s = \"<!--\"; var t = \"<script>\";</script><p>after</p></div>",
+     "<div>\n\t<script>var s = \"<!--\"; var t = \"<script>\";</script><p>after</p></div>", 200,
+     true, true},
+    {"ScriptDataEscapedEnds",
+     "<div><script><!-- s = \"<script>\"; </script> --> f(1)</script><p>after</p></div>",
+     "<div>\n\t<script><!-- s = \"<script>\"; </script> --> f(1)</script>\n\t<p>\n\t\tafter"
+     "\n\t</p>\n</div>",
+     200, true, true},
+    {"ScriptEndTagWithBlank", "<div><script>\nif(a){b()}\n</script ><p>q</p></div>",
+     "<div>\n\t<script>\n\t\tif (a) {\n\t\t\tb()\n\t\t}\n\t</script>\n\t<p>\n\t\tq\n\t</p>"
+     "\n</div>",
+     200, true, true},
+    {"FormatOffScriptDataEscaped",
+     "<script>var s = \"<!--\"; var t = \"<script>\";</script><style>a{b:c}</style>",
+     "<script>var s = \"<!--\"; var t = \"<script>\";</script><style>a{b:c}</style>", 200, false,
+     true, true},
     {"FormatOffUnchanged", "<div>\n   <p>x  y</p>\n<script>var a=1;</script><style>a{}</style>",
      "<div>\n   <p>x  y</p>\n<script>var a=1;</script><style>a{}</style>", 200, false},
     {"FormatOffScriptOnly", "<p> x </p><script>\nvar a=1;\n</script>",
@@ -291,7 +339,8 @@ const HtmlBeautifyCase kHtmlBeautifyCases[] = {
     // A line break inside a quoted value is part of the value.
     {"AttributeValueLineBreaks",
      "<div><p title=\"first line\nsecond line\" style=\"a: b;\n  c: d\">x</p></div>",
-     "<div>\n\t<p title=\"first line\nsecond line\" style=\"a: b;\n  c: d\">\n\t\tx\n\t</p>\n</div>"},
+     "<div>\n\t<p title=\"first line\nsecond line\" style=\"a: b;\n  c: "
+     "d\">\n\t\tx\n\t</p>\n</div>"},
     {"AttributeValueInsideLink", "<p><a href=\"x\">a\n  <span title=\"t\n  u\">y</span></a></p>",
      "<p>\n\t<a href=\"x\">a\n\t<span title=\"t\n  u\">y</span></a>\n</p>"},
     {"InlineInsideBlocks", "<ul><li><a href=\"x\">l</a>.</li><li>a<br>b</li></ul>",

@@ -328,6 +328,39 @@ TEST_F(FormatterCommandsWindow, HtmlFormatterMaxCharArrows)
     EXPECT_EQ(editor->text(), QStringLiteral("x\n<p>aaa bbb ccc ddd</p>\ny"));
 }
 
+// Run from their menus, the formatters keep what the text means: a block on the line
+// after a call stays a statement of its own, a class field without a value ends at its
+// line break ("async" / "*g() {}" is no async generator), the text of an xmp stays as it
+// is, and so does a script that a browser reads on past its first "</script>".
+TEST_F(FormatterCommandsWindow, FormattersKeepWhatTheTextMeans)
+{
+    EditorControl *script = newDocument(
+        "btn_newfile_js", QStringLiteral("foo()\n{}\nclass A {\n  async\n  *g() {}\n}"));
+    ASSERT_TRUE(run<Tdlg_formatter>("btnJavaScriptFormatter", [](Tdlg_formatter *d) {
+        d->cbJsIndent->setCurrentIndex(3);
+        d->btnOk->click();
+    }));
+    EXPECT_EQ(script->text(), QStringLiteral("foo()\n{}\nclass A {\n    async\n    *g() {}\n}"));
+    ASSERT_TRUE(run<Tdlg_minifier>("btnJavaScriptMinifier", [](Tdlg_minifier *d) {
+        d->cbLevelJS->setCurrentIndex(2);
+        d->btnOk->click();
+    }));
+    EXPECT_EQ(script->text(), QStringLiteral("\nfoo()\n{}\nclass A{async\n*g(){}}"));
+
+    const QString page = QStringLiteral(
+        "<div><xmp>\n  <b>x</b></xmp><script><!-- s = \"<script>\"; </script> --> f(1)</script>"
+        "<script>if(a){b()}</script><p>after</p></div>");
+    EditorControl *editor = newDocument("btn_newfile_html", page);
+    ASSERT_TRUE(run<Tdlg_formatter>("btnFormatterHTML", [](Tdlg_formatter *d) {
+        d->cFormatJavaScript->click();
+        d->btnOk->click();
+    }));
+    EXPECT_EQ(editor->text(),
+              QStringLiteral("<div>\n\t<xmp>\n  <b>x</b></xmp>\n\t<script><!-- s = \"<script>\"; "
+                             "</script> --> f(1)</script>\n\t<script>\n\t\tif (a) {\n\t\t\tb()\n"
+                             "\t\t}\n\t</script>\n\t<p>\n\t\tafter\n\t</p>\n</div>"));
+}
+
 // A level change that makes the minifier fail shows the message and keeps the preview.
 TEST_F(FormatterCommandsWindow, MinifierErrorOnLevelChangeKeepsThePreview)
 {

@@ -472,6 +472,13 @@ const char *const kFormatOracleScriptRows[] = {
     "let a\n{\n  a = 1\n}\nvar f = function () {}\n{\n  f()\n}\nx = [1]\n{\n}\n"
     "class B extends Object\n{\n}\nif (a)\n{\n  b()\n}\nelse\n{\n  c()\n}\n",
     "if (a) ++b\nc()\nwhile (d) e--\nf()\n",
+    // A block on the line after a call or a parenthesised expression is a statement.
+    "foo()\n{}\nx = f(1)\n{\n  y()\n}\nwhile (x) f()\n{}\nnew Foo()\n{}\n(1)\n{}\n"
+    "if (a)\n{\n  b()\n}\nfunction f()\n{\n}\nvar o = {\n  m()\n  {}\n}\n",
+    // A class field without a value ends at its line break, before a generator method
+    // ("async" / "*h() {}" is no async generator) or a computed name.
+    "class A {\n  x\n  *g() {}\n  async\n  *h() {}\n  get\n  *i() {}\n  static\n  async\n"
+    "  *gen() {}\n  'k'\n  [k]() {}\n  [j]\n  *m() {}\n  y = a\n  * b\n}\n",
     // HTML-like comments: "<!--" anywhere and "-->" at a line's start, in a classic
     // script; a module reads the first line as code.
     "<!-- x\nconsole.log(1)\n",
@@ -729,9 +736,10 @@ TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
 namespace {
 
 // Judges pairs of pages ("<original> <formatted>" lines) by html-rendered.py; the number
-// of pairs that agree.
+// of pairs that agree. Raw: scripts and styles keep their bytes too (they were not
+// formatted).
 int formatOracleRendered(const QString &folder, const QString &list, const QStringList &labels,
-                         FormatOracleFailures &failures)
+                         FormatOracleFailures &failures, bool raw = true)
 {
     const QString listPath = folder + QStringLiteral("/list.txt");
     if (!formatOracleWrite(listPath, list.toUtf8())) {
@@ -739,11 +747,12 @@ int formatOracleRendered(const QString &folder, const QString &list, const QStri
         return 0;
     }
     // html5lib is Debian's python3-html5lib, installed for the system's Python.
+    QStringList arguments = {
+        QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/html-rendered.py")};
+    if (raw)
+        arguments << QStringLiteral("--raw");
     const auto r =
-        testsupport::run(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/html-rendered.py"),
-                          QStringLiteral("--raw"), listPath},
-                         1800000);
+        testsupport::run(QStringLiteral("/usr/bin/python3"), arguments << listPath, 1800000);
     if (!r.finished || r.exitCode != 0) {
         failures.add("html-rendered.py: " + r.err.toStdString());
         return 0;
@@ -757,6 +766,12 @@ const char *const kFormatOraclePageRows[] = {
     "<div><p title=\"first line\nsecond line\">x</p>\n<input value=\"a\n  b\" "
     "data-x='c\n\td' style=\"color: red;\n  margin: 0\"></div>\n",
     "<p><a href=\"x\">link\n  <span title=\"t\n  u\">y</span> text\n</a></p>\n",
+    // The content of xmp is text; after "<!--" a "<script" in a script makes the next
+    // "</script>" part of the script, and the page after it too.
+    "<div><xmp>\n  <b>x</b>\n     y</xmp><p>z  w</p></div>\n",
+    "<div><script>var s = \"<!--\"; var t = \"<script>\";</script><p>after</p></div>\n",
+    "<div><script><!-- s = \"<script>\"; </script> --> f(1)</script><p>after</p>\n"
+    "<script>\nif(a){b()}\n</script ><style>a{b:c}</style ><p>q</p></div>\n",
 };
 
 } // namespace
@@ -771,20 +786,38 @@ TEST(FormatterOracles, KnownPageRowsRenderTheSame)
                                              {"two-spaces", 2, 60, true},
                                              {"four-spaces-max-0", 4, 0, true},
                                              {"eight-spaces-embedded", 8, 4000, false}};
+    // Each set as it is, and with scripts and styles formatted.
+    QString embeddedList;
+    QStringList embeddedLabels;
     int row = 0;
     for (const char *page : kFormatOraclePageRows) {
         const QString original = dir.filePath(QStringLiteral("%1.orig").arg(row));
         ASSERT_TRUE(formatOracleWrite(original, page));
         for (const FormatOracleHtmlSet &set : sets) {
-            const THtmlBeautifyOptions options = formatOracleHtmlOptions(set);
-            const QString out = dir.filePath(QStringLiteral("%1.%2").arg(row).arg(set.name));
-            ASSERT_TRUE(formatOracleWrite(out, HtmlBeautify(page, options)));
-            list += original + QLatin1Char(' ') + out + QLatin1Char('\n');
-            labels << QStringLiteral("row %1 %2").arg(row).arg(QLatin1String(set.name));
+            THtmlBeautifyOptions options = formatOracleHtmlOptions(set);
+            for (const bool embedded : {false, true}) {
+                options.FormatJavaScript = embedded;
+                options.FormatCss = embedded;
+                const QString name =
+                    QLatin1String(set.name) + (embedded ? QStringLiteral("-embedded") : QString());
+                const QString out = dir.filePath(QStringLiteral("%1.%2").arg(row).arg(name));
+                const QByteArray once = HtmlBeautify(page, options);
+                ASSERT_TRUE(formatOracleWrite(out, once));
+                const QString label = QStringLiteral("row %1 %2").arg(row).arg(name);
+                if (HtmlBeautify(once, options) != once)
+                    failures.add(label.toStdString() + " changes when beautified again");
+                (embedded ? embeddedList : list) +=
+                    original + QLatin1Char(' ') + out + QLatin1Char('\n');
+                (embedded ? embeddedLabels : labels) << label;
+            }
         }
         ++row;
     }
-    formatOracleRendered(dir.path(), list, labels, failures);
+    EXPECT_EQ(formatOracleRendered(dir.path(), list, labels, failures), labels.size());
+    const QString embedded = dir.filePath(QStringLiteral("embedded"));
+    ASSERT_TRUE(QDir().mkpath(embedded));
+    EXPECT_EQ(formatOracleRendered(embedded, embeddedList, embeddedLabels, failures, false),
+              embeddedLabels.size());
     EXPECT_EQ(failures.count(), 0);
 }
 

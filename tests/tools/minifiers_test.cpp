@@ -73,6 +73,15 @@ const JsMinifyCase kJsMinifyCases[] = {
     {"PostIncrementPlusKeepsBlank", "a++ + b", 2, "\na++ +b"},
     {"PlusLinePlusAtLevel3", "a +\n+b", 3, "\na+ +b"},
     {"LineBeforeIncrementStays", "a\n++b", 2, "\na\n++b"},
+    // A class field without a value ends at its line break, before a generator method or
+    // a computed name; elsewhere the break before "*" goes.
+    {"ClassFieldBeforeGeneratorLevel2",
+     "class A {\n  x\n  *g() {}\n  async\n  *h() {}\n  'k'\n  [k]() {}\n}\ny = a\n* b", 2,
+     "\nclass A{x\n*g(){}\nasync\n*h(){}\n'k'\n[k](){}}\ny=a*b"},
+    {"ClassFieldBeforeGeneratorLevel3",
+     "class A extends f({}) {\n  'x'\n  *g() {}\n  [k]\n  [j]() {}\n}\ny = a\n* b", 3,
+     "\nclass A extends f({}){'x'\n*g(){}[k]\n[j](){}}\ny=a*b"},
+    {"KeyNamedClassOpensNoClassBody", "o = {class: 1}; {\n  a\n  *b\n}", 2, "\no={class:1};{a*b}"},
     {"KeptComment", "/*! keep\n * this */\nvar a;", 2, "/*! keep\n * this */var a;"},
     {"BlockCommentBetweenWords", "a /* c */ b", 2, "\na b"},
     {"BlockCommentBetweenOperator", "a/* c */+b", 2, "\na+b"},

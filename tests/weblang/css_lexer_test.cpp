@@ -461,6 +461,26 @@ TEST(CssLexer, Css3NestingAndTodaysSyntax)
         {scvCss3, "@import url(x.css) screen and (orientation: landscape);",
          "Symbol:@ Special:import Val:url Symbol:( ValString:x.css Symbol:) Val:screen Val:and "
          "Symbol:( Val:orientation Symbol:: Val:landscape Symbol:) Symbol:;"},
+        // A nested rule may start with a type selector: a name that no ":" follows, or
+        // whose "{" comes before any ";" or "}". A property's name keeps its colon.
+        {scvCss3, ".a { p { color: blue } div > span { color: red } }",
+         "Symbol:. SelectorClass:a Symbol:{ Selector:p Symbol:{ Prop:color Symbol:: Val:blue "
+         "Symbol:} Selector:div Symbol:> Selector:span Symbol:{ Prop:color Symbol:: Val:red "
+         "Symbol:} Symbol:}"},
+        {scvCss3,
+         ".b { a:hover { color: blue } ul li, ol { margin: 0 } font : 1px/2 serif; "
+         "background: url(a;b) }",
+         "Symbol:. SelectorClass:b Symbol:{ Selector:a Symbol:: Special:hover Symbol:{ "
+         "Prop:color Symbol:: Val:blue Symbol:} Selector:ul Selector:li Symbol:, Selector:ol "
+         "Symbol:{ Prop:margin Symbol:: ValNumber:0 Symbol:} Prop:font Symbol:: ValNumber:1 "
+         "Symbol:px Symbol:/ ValNumber:2 Val:serif Symbol:; Prop:background Symbol:: Val:url "
+         "Symbol:( ValString:a;b Symbol:) Symbol:}"},
+        // The feature value blocks of @font-feature-values hold declarations of names the
+        // author chose.
+        {scvCss3, "@font-feature-values Font One { @styleset { nice: 2 } @swash { f: 1 } }",
+         "Symbol:@ Special:font-feature-values Val:Font Val:One Symbol:{ Symbol:@ "
+         "Special:styleset Symbol:{ Prop:nice Symbol:: ValNumber:2 Symbol:} Symbol:@ "
+         "Special:swash Symbol:{ Prop:f Symbol:: ValNumber:1 Symbol:} Symbol:}"},
         // A declaration that only looked like a nested rule is still an error, and the
         // block goes on.
         {scvCss3, ".y { :foo; color: red }",
@@ -488,4 +508,28 @@ TEST(CssLexer, Css3NestingAndTodaysSyntax)
     EXPECT_EQ(css(scvCss3, "  margin: 0 }", range), "Prop:margin Symbol:: ValNumber:0 Symbol:}");
     range = rangeAfter(scvCss3, "  margin: 0 }", range);
     EXPECT_EQ(css(scvCss3, "p { }", range), "Selector:p Symbol:{ Symbol:}");
+
+    // A type selector list over several lines; a property's name alone on its line.
+    range = rangeAfter(scvCss3, ".a {");
+    EXPECT_EQ(css(scvCss3, "  ul li,", range), "Selector:ul Selector:li Symbol:,");
+    range = rangeAfter(scvCss3, "  ul li,", range);
+    EXPECT_EQ(css(scvCss3, "  ol { margin: 0 }", range),
+              "Selector:ol Symbol:{ Prop:margin Symbol:: ValNumber:0 Symbol:}");
+    range = rangeAfter(scvCss3, "  ol { margin: 0 }", range);
+    EXPECT_EQ(css(scvCss3, "  color", range), "Prop:color");
+    range = rangeAfter(scvCss3, "  color", range);
+    EXPECT_EQ(css(scvCss3, "  : red }", range), "Symbol:: Val:red Symbol:}");
+
+    // The names of a feature value block over several lines; after it a name is judged
+    // again.
+    range = rangeAfter(scvCss3, "@font-feature-values F {");
+    range = rangeAfter(scvCss3, "  @character-variant {", range);
+    EXPECT_EQ(css(scvCss3, "    one: 1 2; ;", range),
+              "Prop:one Symbol:: ValNumber:1 ValNumber:2 Symbol:; Symbol:;");
+    range = rangeAfter(scvCss3, "    one: 1 2; ;", range);
+    EXPECT_EQ(css(scvCss3, "    two: 3 } }", range),
+              "Prop:two Symbol:: ValNumber:3 Symbol:} Symbol:}");
+    range = rangeAfter(scvCss3, "    two: 3 } }", range);
+    EXPECT_EQ(css(scvCss3, "a { two: 3 }", range),
+              "Selector:a Symbol:{ PropUndef:two Symbol:: ValNumber:3 Symbol:}");
 }

@@ -191,11 +191,6 @@ bool TVmWebCodeFormat::Format(const QByteArrayList &lines, QByteArray &text)
     bool ok = true;
     Shown = false;
     try {
-        // The lexers read a line up to its first NUL; such a line cannot be copied whole.
-        for (const QByteArray &line : lines) {
-            if (line.contains('\0'))
-                throw EVelmoraError(QStringLiteral("NUL character in the text"));
-        }
         run();
     } catch (const EVmWebCodeFormat &) {
         // The text ended inside the only PHP block: what was written is the result.
@@ -254,6 +249,7 @@ void TVmWebCodeFormat::reset()
     IndentAllowed = true;
     AtBlockStart = NoIndentOnTagLine = LastWasBreak = BreakIsCommentBreak = false;
     NoWrapNext = LowerNext = CaseLabelPending = IsName = PrevIsName = Ended = false;
+    HaltTokens = -1;
     ParameterDepth = -1;
     AfterParameters = false;
     LastAfter = 0;
@@ -351,6 +347,11 @@ void TVmWebCodeFormat::advance()
 {
     reportProgress();
     if (H->GetEol()) {
+        // The lexers read a line up to its first NUL: such a line cannot be copied whole.
+        // The data after __halt_compiler() is copied before its line is left, so a phar's
+        // stub still formats.
+        if (CurLine.contains('\0'))
+            throw EVelmoraError(QStringLiteral("NUL character in the text"));
         if (LineIndex + 1 >= Lines->size()) {
             if (InPhp) {
                 if (FirstBlock)
@@ -736,8 +737,28 @@ void TVmWebCodeFormat::formatPhpBlock()
     if (kind() != MLTag) {
         AtBlockStart = true;
         while (kind() != MLTag) {
+            const int k = kind();
+            if (HaltTokens > 0 && k != PhpWhitespace && k != VmWebEol && !isCodeFormatComment(k) &&
+                --HaltTokens == 0) {
+                // The ";" that ends __halt_compiler(): everything after it is data. (The
+                // rules of a symbol other than "<<<" never move on.)
+                if (k == PhpSymbol && tokenText() != "<<<") {
+                    const int line = LineIndex;
+                    const int end = tokenPos() + tokenLen();
+                    tokenStep();
+                    // Only the line break the rule wrote after the ";" follows it.
+                    while (!Out.isEmpty() && isCodeFormatSpace(Out.back()))
+                        Out.chop(1);
+                    copyDataFrom(line, end);
+                    return;
+                }
+                HaltTokens = -1; // no PHP: formatted as it comes
+            }
+            const bool halt = isHaltCompiler();
             if (tokenStep())
                 advanceSignificant();
+            if (halt)
+                HaltTokens = 3;
         }
         // Also the break after a line comment: "?>" ends such a comment as well.
         if (LastWasBreak)
@@ -759,6 +780,44 @@ void TVmWebCodeFormat::formatPhpBlock()
         copyToken();
         advance();
     }
+    // The closing tag ended __halt_compiler(): the data starts after its line break.
+    if (HaltTokens == 1 && !Ended)
+        copyDataFrom(LineIndex, tokenPos());
+}
+
+// The word __halt_compiler, not a member or declaration named so.
+bool TVmWebCodeFormat::isHaltCompiler() const
+{
+    if (tokenText().toLower() != "__halt_compiler")
+        return false;
+    const QByteArray prev = PrevText.toLower();
+    return prev != "->" && prev != "?->" && prev != "::" && prev != "function" && prev != "const";
+}
+
+// Copies the text from a byte of a line to the end byte for byte, and ends the run.
+void TVmWebCodeFormat::copyDataFrom(int line, int byte)
+{
+    const int caretLine = CaretY - 1;
+    const int caretByte = CaretX - 1;
+    if (CaretY != -1 && (caretLine > line || (caretLine == line && caretByte >= byte))) {
+        qsizetype at = Out.size();
+        for (int i = line; i < caretLine && i < Lines->size(); ++i)
+            at += Lines->at(i).size() - (i == line ? byte : 0) + LineBreak.size();
+        if (caretLine < Lines->size()) {
+            const qsizetype lineSize = Lines->at(caretLine).size();
+            at += qMin<qsizetype>(caretByte, lineSize) - (caretLine == line ? byte : 0);
+        }
+        m_caretOutPos = at;
+    }
+    CaretY = -1;
+    CaretTokenPending = false;
+    Out.append(Lines->at(line).mid(byte));
+    for (int i = line + 1; i < Lines->size(); ++i) {
+        Out.append(LineBreak);
+        Out.append(Lines->at(i));
+    }
+    InPhp = false;
+    Ended = true;
 }
 
 bool TVmWebCodeFormat::tokenStep()

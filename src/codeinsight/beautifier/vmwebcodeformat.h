@@ -125,6 +125,8 @@ private:
     // Blocks.
     bool nextPhpBlock();
     void formatPhpBlock();
+    bool isHaltCompiler() const;
+    void copyDataFrom(int line, int byte);
     bool tokenStep(); // false when the loop continues at once (already moved on)
     bool keywordRules();
     bool symbolRules();
@@ -191,6 +193,9 @@ private:
     bool IsName = false;
     bool PrevIsName = false;
     bool Ended = false;
+    // Tokens still to come after "__halt_compiler" before its data begins (the PHP
+    // tokenizer counts "(", ")" and ";" or the closing tag, comments aside); -1 without one.
+    int HaltTokens = -1;
     int LastAfter = 0;
     int PrevKind = 52;
     QByteArray PrevText;

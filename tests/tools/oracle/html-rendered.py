@@ -8,7 +8,8 @@ line a pair: "ok" or "diff <what>".
   one blank as "white-space: normal" does, blanks next to the edge of a block element or
   a <br> dropped, pre/textarea/listing/xmp text kept exactly.
 - The contents of pre, textarea, script and style elements, byte for byte ("--raw") or,
-  without it, those of pre and textarea only (scripts and styles may be beautified).
+  without it, those of pre and textarea only (scripts and styles may be beautified: the
+  tree then leaves out their text).
 Usage: html-rendered.py [--raw] <list>"""
 import re
 import sys
@@ -64,7 +65,7 @@ def rendered(doc):
     return text.strip(" " + BREAK).replace("\x03", " ")
 
 
-def tree(doc):
+def tree(doc, formatted=()):
     out = []
 
     def text(t):
@@ -77,7 +78,8 @@ def tree(doc):
             out.append(("comment", SPACE.sub(" ", el.text or "").strip()))
             return
         out.append(("start", el.tag, sorted(el.attrib.items())))
-        text(el.text)
+        if el.tag not in formatted:
+            text(el.text)
         for child in el:
             walk(child)
             text(child.tail)
@@ -104,7 +106,8 @@ def first_difference(a, b):
 
 def compare(original, formatted, raw_tags):
     a, b = read(original), read(formatted)
-    tree_a, tree_b = tree(a), tree(b)
+    beautified = {"script", "style"} - raw_tags
+    tree_a, tree_b = tree(a, beautified), tree(b, beautified)
     if tree_a != tree_b:
         for x, y in zip(tree_a, tree_b):
             if x != y:
