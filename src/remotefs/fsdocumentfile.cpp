@@ -13,11 +13,14 @@
 #include "remotefs/fsftpfileitem.h"
 #include "remotefs/fsftpsettings.h"
 #include "remotefs/fsremoteconnection.h"
+#include "remotefs/fssecretstore.h"
+#include "remotefs/fsuserprompt.h"
 #include "remotefs/remotefslogging.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -46,6 +49,90 @@ TFSActionHandler deliverTo(QObject *context, IDocumentFile::Handler done)
         });
     });
 }
+
+// The failure a file that cannot be served answers with, later, as a load's would come.
+void failLater(QObject *context, const IDocumentFile::Handler &done, const QString &error)
+{
+    QTimer::singleShot(0, context, [done, error] { done({false, error, {}}); });
+}
+
+// A named user's password login: the user has a password to give. Anonymous logins and
+// key logins (whose passphrase the key store asks for) have none.
+bool needsPassword(const TFSFtpSettings &s)
+{
+    if (s.ConnectionType == TFSFtpSettings::ctSftpKey || s.UserName.isEmpty())
+        return false;
+    return s.UserName.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) != 0 &&
+           s.UserName.compare(QLatin1String("ftp"), Qt::CaseInsensitive) != 0;
+}
+
+// Logins whose password the user declined while a batch of files opens (the last
+// session's): asked once for the batch, not once for each of its files.
+QSet<QString> &declinedLogins()
+{
+    static QSet<QString> logins;
+    return logins;
+}
+
+void noteDeclined(const QString &key)
+{
+    if (declinedLogins().isEmpty())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { declinedLogins().clear(); });
+    declinedLogins().insert(key);
+}
+
+struct TLoginCompletion
+{
+    QString newSecret; // to keep once a load with it has worked
+    QString refusal;   // the user gave no password
+};
+
+// Gives a document's login the password nothing else knew: the keyring's entry of the
+// login, else the user's answer.
+TLoginCompletion completeLogin(const QString &name, TFSFtpSettings &settings)
+{
+    TLoginCompletion result;
+    TFtpAccountData given;
+    QString path;
+    if (ParseFtpUrl(name, given, path) && !given.Password.isEmpty()) {
+        result.newSecret = given.Password;
+        return result;
+    }
+    if (!settings.Password.isEmpty() || !needsPassword(settings))
+        return result;
+    const QString key = TFSSecretStore::KeyOf(settings);
+    const QString login = settings.UserName + QLatin1Char('@') + settings.Host;
+    const QString refusal = QStringLiteral("no password was given for %1").arg(login);
+    // Looked at before the keyring, whose answer is waited for in an event loop.
+    if (declinedLogins().contains(key)) {
+        result.refusal = refusal;
+        return result;
+    }
+    // An entry that stayed locked once is not asked for again: the user is.
+    const bool keyring = TFSSecretStore::Available();
+    if (keyring && !TFSSecretStore::Unreadable(key)) {
+        QString kept;
+        if (TFSSecretStore::Read(key, kept) && !kept.isEmpty()) {
+            settings.Password = kept;
+            return result;
+        }
+    }
+    // Nobody to ask (a tool without windows): the login goes as before.
+    if (!HasFSUserPrompt())
+        return result;
+    QString text = QStringLiteral("Password of %1 to open %2:").arg(login, name);
+    if (keyring)
+        text += QStringLiteral("\n(kept in the desktop's keyring once the file is open)");
+    QString typed;
+    if (!AskFSPassword(text, typed)) {
+        noteDeclined(key);
+        result.refusal = refusal;
+        return result;
+    }
+    settings.Password = typed;
+    result.newSecret = typed;
+    return result;
+}
 } // namespace
 
 TFSDocumentFile::TFSDocumentFile(IFSFileItem item)
@@ -53,22 +140,26 @@ TFSDocumentFile::TFSDocumentFile(IFSFileItem item)
 {
 }
 
-TDocumentFilePtr TFSDocumentFile::ForRemoteName(const QString &name)
+TDocumentFilePtr TFSDocumentFile::ForRemoteName(const QString &name, bool opening)
 {
-    return ForRemoteNameIn(name, SettingsFolder);
+    return ForRemoteNameIn(name, SettingsFolder, opening);
 }
 
 TDocumentFilePtr TFSDocumentFile::ForRemoteNameIn(const QString &name,
-                                                  const QString &settingsFolder)
+                                                  const QString &settingsFolder, bool opening)
 {
     TFSFtpSettings settings;
     QString path;
     if (!RemoteNameSettings(name, settingsFolder, settings, path))
         return nullptr;
+    const TLoginCompletion login = opening ? completeLogin(name, settings) : TLoginCompletion();
     IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
     if (!item)
         return nullptr;
     auto file = std::make_shared<TFSDocumentFile>(item);
+    file->m_newSecret = login.newSecret;
+    file->m_secretKey = TFSSecretStore::KeyOf(settings);
+    file->m_refusal = login.refusal;
     QString trimmed = name;
     while (trimmed.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/')))
         trimmed.chop(1);
@@ -169,11 +260,29 @@ int TFSDocumentFile::Port() const
 
 void TFSDocumentFile::Load(QObject *context, Handler done)
 {
+    if (!m_refusal.isEmpty()) {
+        failLater(context, done, m_refusal);
+        return;
+    }
+    if (!m_newSecret.isEmpty()) {
+        // The login worked once the file is read: its password is kept where the next
+        // start finds it, and never in a file of ours.
+        done = [key = m_secretKey, secret = std::exchange(m_newSecret, {}),
+                done = std::move(done)](const TDocumentFileResult &result) {
+            done(result);
+            if (result.done && TFSSecretStore::Available())
+                TFSSecretStore::Write(key, secret);
+        };
+    }
     m_work = m_item->LoadStream(deliverTo(context, std::move(done)));
 }
 
 void TFSDocumentFile::Save(const QByteArray &data, QObject *context, Handler done)
 {
+    if (!m_refusal.isEmpty()) {
+        failLater(context, done, m_refusal);
+        return;
+    }
     m_work = m_item->SaveStream(data, deliverTo(context, std::move(done)));
 }
 

@@ -16,8 +16,13 @@ public:
     // Without a password in the address, the account of the same user, host and
     // port in the settings folder's accounts file (the program's folder unless
     // given) or an open connection gives it.
-    static TDocumentFilePtr ForRemoteName(const QString &name);
-    static TDocumentFilePtr ForRemoteNameIn(const QString &name, const QString &settingsFolder);
+    // opening: a document is opened for the user. A password login that none of those
+    // knows then takes the password the keyring keeps for it, else the user is asked
+    // (a declined question gives a file whose load fails saying so). A password the
+    // address or the user gave goes into the keyring once a load with it has worked.
+    static TDocumentFilePtr ForRemoteName(const QString &name, bool opening = false);
+    static TDocumentFilePtr ForRemoteNameIn(const QString &name, const QString &settingsFolder,
+                                            bool opening = false);
     // The account settings and remote path of such an address; false when it does not parse.
     // "sftp://" is always SFTP (port 22 unless given); an account found in the settings
     // folder or among the open connections brings its password, keys and TLS switch.
@@ -50,4 +55,9 @@ private:
     std::weak_ptr<TFSAction> m_work;
     // The address up to its path ("ftp://user@host:port"), as it was given.
     QString m_addressPrefix;
+    // A password that came from neither an account nor the keyring, and its keyring entry.
+    QString m_newSecret;
+    QString m_secretKey;
+    // Why the file cannot be served: the user did not give its password.
+    QString m_refusal;
 };

@@ -53,7 +53,8 @@ bool TOpenConnectionsSource::lookUpAccount(const QString &userName, const QStrin
                                            quint16 port, TFtpAccountData &account)
 {
     Reset();
-    for (const TFSFtpSettings &s : TFSRemoteConnection::GetOpenConnections())
+    // A connection whose login was refused (a wrong password typed) lends it to nobody.
+    for (const TFSFtpSettings &s : TFSRemoteConnection::GetAcceptedConnections())
         if (s.Host == host && s.UserName == userName && s.Port == port) {
             Found(s, account);
             return true;

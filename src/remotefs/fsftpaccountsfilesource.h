@@ -34,7 +34,8 @@ private:
     QString m_folder;
 };
 
-// The live connections, oldest first: the first with the same host, user name and port.
+// The live connections, oldest first: the first with the same host, user name and port
+// whose login the server has not refused.
 class TOpenConnectionsSource : public TFtpSettingsSource
 {
 public:

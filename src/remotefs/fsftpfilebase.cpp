@@ -103,9 +103,18 @@ bool TFSFtpFileBase::Use::Attempt(const std::function<bool()> &op)
     if (settings.Password.isEmpty() && TFSSecretStore::Unreadable(TFSSecretStore::KeyOf(settings)))
         throw EFSError(TFSSecretStore::UnreadableText(settings), QStringLiteral("EFSError"),
                        TFSFailure::Other);
-    if (!m_connection->Connect())
+    bool connected = false;
+    try {
+        connected = m_connection->Connect();
+    } catch (const EFSError &e) {
+        if (e.Kind() == TFSFailure::LoginRefused)
+            m_connection->SetLoginRefused(true);
+        throw;
+    }
+    if (!connected)
         throw EFSError(QStringLiteral("Cannot connect to FTP!"), QStringLiteral("EFSError"),
                        TFSFailure::CannotConnect);
+    m_connection->SetLoginRefused(false);
     m_connection->RemoveLeftovers();
     return op();
 }

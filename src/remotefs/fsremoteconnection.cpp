@@ -124,10 +124,21 @@ bool TFSRemoteConnection::SameSettings(const TFSFtpSettings &s) const
 
 TFSFtpSettingsArray TFSRemoteConnection::GetOpenConnections()
 {
+    return liveSettings(true);
+}
+
+TFSFtpSettingsArray TFSRemoteConnection::GetAcceptedConnections()
+{
+    return liveSettings(false);
+}
+
+TFSFtpSettingsArray TFSRemoteConnection::liveSettings(bool refusedToo)
+{
     QMutexLocker lock(&g_connectionsLock);
     TFSFtpSettingsArray result;
     for (TFSRemoteConnection *c : std::as_const(g_connections))
-        result.append(c->m_settings);
+        if (refusedToo || !c->LoginRefused())
+            result.append(c->m_settings);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -34,6 +35,9 @@ public:
     bool SameSettings(const TFSFtpSettings &settings) const;
     // Settings of every live connection, oldest first.
     static TFSFtpSettingsArray GetOpenConnections();
+    // The same without the connections whose last login the server refused: those whose
+    // password an address without one may take.
+    static TFSFtpSettingsArray GetAcceptedConnections();
 
     QString GetHost() const { return m_settings.Host; }
     quint16 GetPort() const { return m_settings.Port; }
@@ -46,6 +50,10 @@ public:
     void SetOnProgress(TFSProgressCallback callback) { m_onProgress = std::move(callback); }
     void SetOnLog(TFSLogCallback callback) { m_onLog = std::move(callback); }
     QString GetCurrentDir() const { return m_currentDir; }
+    // Whether the server refused the last login with these settings (set by the items'
+    // operations, on the worker).
+    bool LoginRefused() const { return m_loginRefused; }
+    void SetLoginRefused(bool refused) { m_loginRefused = refused; }
 
     virtual bool Connect() = 0;
     // Drops the session without a word to the server, so that the next Connect makes a new
@@ -106,11 +114,13 @@ protected:
     QString m_currentDir;
 
 private:
+    static TFSFtpSettingsArray liveSettings(bool refusedToo);
     // The key under which this account's leftovers are kept.
     QString LeftoverKey() const;
 
     std::weak_ptr<TFSRemoteConnection> m_self;
     int m_renaming = 0;
+    std::atomic<bool> m_loginRefused{false};
     TFSProgressCallback m_onProgress;
     TFSLogCallback m_onLog;
 };

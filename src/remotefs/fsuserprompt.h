@@ -12,6 +12,13 @@ public:
     enum Buttons { YesNo, YesNoToAllYesToAll, OkCancel };
     virtual ~IFSUserPrompt() = default;
     virtual int Ask(const QString &text, Buttons buttons) = 0;
+    // Asks for a password (typed hidden); false when the user declined.
+    virtual bool AskPassword(const QString &text, QString &password)
+    {
+        (void)text;
+        (void)password;
+        return false;
+    }
 };
 
 // The installed prompt (none by default); not owned.
@@ -19,5 +26,12 @@ void SetFSUserPrompt(IFSUserPrompt *prompt);
 
 // Asks on the calling (main) thread; IsFSQuestionShowing is true meanwhile.
 int AskFSQuestion(const QString &text, IFSUserPrompt::Buttons buttons);
+
+// Asks for a password on the calling (main) thread; false when declined or when no
+// prompt is installed.
+bool AskFSPassword(const QString &text, QString &password);
+
+// Whether a prompt is installed (the window's, or a test's).
+bool HasFSUserPrompt();
 
 bool IsFSQuestionShowing();

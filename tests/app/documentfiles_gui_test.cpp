@@ -98,7 +98,12 @@ private:
 // Serves "ftp://" names (before the fixture's name hides the namespace's).
 void serveRemoteFiles(std::function<TDocumentFilePtr(const QString &)> factory)
 {
-    DocumentFiles::SetRemoteFactory(std::move(factory));
+    if (!factory) {
+        DocumentFiles::SetRemoteFactory(nullptr);
+        return;
+    }
+    DocumentFiles::SetRemoteFactory(
+        [factory = std::move(factory)](const QString &name, bool) { return factory(name); });
 }
 
 class DocumentFilesWindow : public ::testing::Test

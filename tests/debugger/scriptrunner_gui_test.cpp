@@ -510,6 +510,58 @@ TEST_F(ScriptRunnerWindow, SyntaxCheckListsAndJumps)
     EXPECT_EQ(answers.boxes, QStringList{"No syntax error(s) found!"});
 }
 
+// A run that warns shows its page; double-clicking the warning in the PHP error list
+// brings back the code with the warning's line in sight, far down the file, the caret
+// on it. So with and without the debugger.
+TEST_F(ScriptRunnerWindow, ErrorListJumpShowsTheLineInTheCode)
+{
+    const QString php = dir.filePath("php-n.sh");
+    writeFile(php, "#!/bin/sh\nexec /usr/bin/php -n \"$@\"\n");
+    QFile::setPermissions(php, QFile::permissions(php) | QFileDevice::ExeOwner);
+    settings().setValue(Settings::editDebugPathPHPInterpreter_Text, php);
+    settings().setValue(Settings::chkDebugUsePHP_Checked, false);
+    settings().setValue(Settings::edt_php_debug_Text, php);
+    settings().setValue(Settings::edt_php_configuration_Text, QString());
+
+    QByteArray script = "<?php\nini_set('display_errors', 'stderr');\n";
+    for (int i = 3; i < 300; ++i)
+        script += "echo '<p>" + QByteArray::number(i) + "</p>';\n";
+    script += "echo $_GET['page'];\n"; // line 300: a warning, and the page goes on
+    const QString path = dir.filePath("long.php");
+    writeFile(path, script);
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    TEditorToolbar *bar = doc->EditorToolbar;
+    EditorControl *memo = doc->EditMemo;
+
+    for (const char *command : {"MenuItemRunDebug", "acDebugRunWithoutDebugger"}) {
+        SCOPED_TRACE(command);
+        memo->setCaret(0, 0);
+        run(command);
+        ASSERT_FALSE(bar->IsCodeView()) << "the page of a run that only warned";
+        ASSERT_NE(panel(), nullptr);
+        ASSERT_EQ(panel()->RowCount(), 1);
+        ASSERT_EQ(panel()->Rows().first().Line, "300");
+
+        QTreeWidget *list = panel()->CompilerOutput;
+        const QRect row = list->visualItemRect(list->topLevelItem(0));
+        ASSERT_TRUE(row.isValid());
+        // A double click: the first press and release, then the second.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(form->ActiveDocument(), doc);
+        EXPECT_TRUE(bar->IsCodeView());
+        EXPECT_TRUE(memo->isVisible());
+        EXPECT_EQ(memo->caretLine(), 299);
+        const int first = memo->firstVisibleLine();
+        const int shown = int(memo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+        EXPECT_GT(shown, 0);
+        EXPECT_LE(first, 299);
+        EXPECT_LT(299, first + shown) << "first " << first << ", " << shown << " shown";
+    }
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+}
+
 // The arguments reach $_GET under php-cli and php-cgi alike, and the history
 // keeps them newest first.
 TEST_F(ScriptRunnerWindow, ArgumentsReachGetWithBothInterpreters)

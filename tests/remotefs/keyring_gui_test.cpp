@@ -45,22 +45,12 @@
 
 namespace {
 
-class KeyringWindow : public ::testing::Test
+class KeyringWindow : public peers::KeyringSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new peers::SecretService;
-        started = service->start(true);
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(started) << service->log().toStdString();
+        ASSERT_TRUE(keyringRunning());
         InstallPasswordCallbacks(nullptr);
         form = std::make_unique<TMainForm>(dir.path());
         RegisterRemoteFsPart(*form);
@@ -74,15 +64,10 @@ protected:
 
     QString accountsFile() const { return FtpAccountsFileName(SettingsFolder); }
 
-    static peers::SecretService *service;
-    static bool started;
     QTemporaryDir dir;
     std::unique_ptr<TMainForm> form;
     TFtpPanel *panel = nullptr;
 };
-
-peers::SecretService *KeyringWindow::service = nullptr;
-bool KeyringWindow::started = false;
 
 // An accounts file of the older form (enciphered password2, no marker) is read as before;
 // the manager moves its password into the keyring when it writes the list, and a new

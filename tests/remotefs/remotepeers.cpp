@@ -443,6 +443,29 @@ QString SecretService::log() const
     return text;
 }
 
+SecretService *KeyringSuite::service = nullptr;
+bool KeyringSuite::started = false;
+
+void KeyringSuite::SetUpTestSuite()
+{
+    service = new SecretService;
+    started = service->start(true);
+}
+
+void KeyringSuite::TearDownTestSuite()
+{
+    delete service;
+    service = nullptr;
+    started = false;
+}
+
+::testing::AssertionResult KeyringSuite::keyringRunning()
+{
+    if (started)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (service ? service->log() : QString()).toStdString();
+}
+
 } // namespace peers
 
 // libssh leaves a few OpenSSL objects unreleased when a session dies in mid-transfer (the

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace peers {
@@ -95,6 +97,22 @@ private:
     std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_keyring;
     QString m_address;
+};
+
+// A suite whose tests share one secret service with a keyring, started before the first of
+// them: a process chooses its session bus once.
+class KeyringSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    // Whether the service runs; its log when it does not.
+    static ::testing::AssertionResult keyringRunning();
+
+    static SecretService *service;
+
+private:
+    static bool started;
 };
 
 // A local user for password and key logins (made once); needs root. Returns its

@@ -118,9 +118,10 @@ public:
         (void)scheme;
         return false;
     }
-    // Serves "ftp://" and "sftp://" documents.
+    // Serves "ftp://" and "sftp://" documents; opening is set when a document is opened
+    // for the user, who may then be asked for what the address lacks (a password).
     virtual void SetRemoteDocumentFactory(
-        std::function<TDocumentFilePtr(const QString &)> factory) = 0;
+        std::function<TDocumentFilePtr(const QString &name, bool opening)> factory) = 0;
 
     // The file behind a local path or a remote address, loaded, saved and (as a
     // folder) listed the way documents do it; none when the name does not parse.

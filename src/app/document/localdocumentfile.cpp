@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 namespace {
-std::function<TDocumentFilePtr(const QString &)> &remoteFactory()
+std::function<TDocumentFilePtr(const QString &, bool)> &remoteFactory()
 {
-    static std::function<TDocumentFilePtr(const QString &)> factory;
+    static std::function<TDocumentFilePtr(const QString &, bool)> factory;
     return factory;
 }
 
@@ -107,16 +107,16 @@ bool writeInPlace(const QString &path, const QByteArray &data, QString *error)
 } // namespace
 
 namespace DocumentFiles {
-TDocumentFilePtr ForName(const QString &name)
+TDocumentFilePtr ForName(const QString &name, bool opening)
 {
     if (IsRemoteName(name))
-        return remoteFactory() ? remoteFactory()(name) : nullptr;
+        return remoteFactory() ? remoteFactory()(name, opening) : nullptr;
     if (name.isEmpty())
         return nullptr;
     return std::make_shared<TLocalDocumentFile>(name);
 }
 
-void SetRemoteFactory(std::function<TDocumentFilePtr(const QString &)> factory)
+void SetRemoteFactory(std::function<TDocumentFilePtr(const QString &, bool)> factory)
 {
     remoteFactory() = std::move(factory);
 }

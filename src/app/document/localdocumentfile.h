@@ -31,7 +31,9 @@ namespace DocumentFiles {
 // Makes the file object for a name: "ftp://" and "sftp://" names through the
 // remote factory (none until the file-system part sets it), anything else as a
 // local file. nullptr when the name cannot be served.
-TDocumentFilePtr ForName(const QString &name);
+// opening: the file is opened as a document for the user, who may be asked for
+// what its address lacks (a password).
+TDocumentFilePtr ForName(const QString &name, bool opening = false);
 // Set by the part that serves remote files.
-void SetRemoteFactory(std::function<TDocumentFilePtr(const QString &)> factory);
+void SetRemoteFactory(std::function<TDocumentFilePtr(const QString &name, bool opening)> factory);
 } // namespace DocumentFiles

@@ -184,7 +184,7 @@ void TDocumentTabs::OpenFile(const QString &Name)
 {
     if (FindOpenDocument(Name))
         return;
-    const TDocumentFilePtr item = DocumentFiles::ForName(Name);
+    const TDocumentFilePtr item = DocumentFiles::ForName(Name, true);
     if (!item) {
         emit OpenFailed(Name, QString());
         return;

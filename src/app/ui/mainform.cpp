@@ -496,7 +496,8 @@ bool TMainForm::ShowHighlighter(EditorControl *editor, const QString &schemeFile
     return true;
 }
 
-void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QString &)> factory)
+void TMainForm::SetRemoteDocumentFactory(
+    std::function<TDocumentFilePtr(const QString &, bool)> factory)
 {
     DocumentFiles::SetRemoteFactory(std::move(factory));
 }

@@ -70,7 +70,7 @@ public:
     bool ShowHighlighter(EditorControl *editor, const QString &schemeFile,
                          const THighlighterScheme &scheme) override;
     void SetRemoteDocumentFactory(
-        std::function<TDocumentFilePtr(const QString &)> factory) override;
+        std::function<TDocumentFilePtr(const QString &, bool)> factory) override;
     TDocumentFilePtr DocumentFile(const QString &name) override;
     void OpenDocument(const QString &name) override;
     QString ActiveDocumentName() override;

@@ -1,6 +1,7 @@
 #include "app/ui/pendingjump.h"
 
 #include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "platform/ui/editorcontrol.h"
 
@@ -27,6 +28,9 @@ bool TPendingJump::ApplyPendingJump(TMainChildForm *form)
     if (!m_pending || !form || TDocumentTabs::DocumentKey(form->GetDocumentPath()) != m_fileName)
         return false;
     m_pending = false;
+    // A document showing its page (Run, Localhost) would take the caret out of sight.
+    if (!form->EditorToolbar->IsCodeView())
+        form->EditorToolbar->btn_editClick();
     EditorControl *memo = form->EditMemo;
     const int line = std::clamp(m_line, 0, std::max(0, memo->lineCount() - 1));
     const long caret = memo->positionAt(line, std::max(0, m_column));

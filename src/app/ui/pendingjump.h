@@ -27,9 +27,9 @@ public:
     // whose next key must not replace the name). Set() turns it on again.
     void SetSelectsWord(bool on) { m_selectsWord = on; }
 
-    // When the jump is for form's document: clears it, puts the caret on the
-    // place with its line centred, selects the word there and focuses the
-    // editor; true then.
+    // When the jump is for form's document: clears it, shows the code view, puts
+    // the caret on the place with its line centred, selects the word there and
+    // focuses the editor; true then.
     bool ApplyPendingJump(TMainChildForm *form);
 
 private:

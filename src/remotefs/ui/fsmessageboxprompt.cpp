@@ -2,6 +2,8 @@
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 TFSMessageBoxPrompt::TFSMessageBoxPrompt()
@@ -43,4 +45,17 @@ int TFSMessageBoxPrompt::Ask(const QString &text, Buttons buttons)
         // Closing the box declines.
         return buttons == OkCancel ? Cancel : No;
     }
+}
+
+bool TFSMessageBoxPrompt::AskPassword(const QString &text, QString &password)
+{
+    QInputDialog box(MessageBox::Owner());
+    box.setObjectName(QStringLiteral("dlgRemotePassword"));
+    box.setWindowTitle(MessageBox::Title());
+    box.setLabelText(text);
+    box.setTextEchoMode(QLineEdit::Password);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    password = box.textValue();
+    return true;
 }
