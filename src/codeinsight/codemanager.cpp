@@ -1,6 +1,7 @@
 #include "codeinsight/codemanager.h"
 
 #include "base/processheap.h"
+#include "base/regularfile.h"
 #include "codeinsight/codebuiltindefinitions.h"
 #include "codeinsight/codedeclarationlookup.h"
 #include "codeinsight/codefilecontainer.h"
@@ -235,29 +236,30 @@ int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
     const QByteArray path = QFile::encodeName(name);
     const qsizetype slash = path.lastIndexOf('/');
     if (slash <= 0)
-        return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        return OpenRegularFile(AT_FDCWD, path.constData());
     const QByteArrayView folder(path.constData(), slash);
     if (read.FolderFd < 0 || folder != QByteArrayView(read.Folder)) {
         // For one or two files the folder costs more calls than it spares.
         if (!read.ManyInFolder)
-            return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            return OpenRegularFile(AT_FDCWD, path.constData());
         if (read.FolderFd >= 0)
             ::close(read.FolderFd);
         read.Folder = folder.toByteArray();
         read.FolderFd = ::open(read.Folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (read.FolderFd < 0)
-            return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            return OpenRegularFile(AT_FDCWD, path.constData());
     }
-    return ::openat(read.FolderFd, path.constData() + slash + 1, O_RDONLY | O_CLOEXEC);
+    return OpenRegularFile(read.FolderFd, path.constData() + slash + 1);
 }
 
 // Reads a whole file into the worker's buffer, which grows as needed and is kept for the
 // next file: a fresh block per file cost more in page faults than the read itself. False
-// when the file cannot be opened, or is a folder.
+// when the file cannot be opened or is no regular file: a folder, or a named pipe or a
+// device in a listed file's place, which would hold the parse or never end.
 //
-// A file is read without asking its size first: a read that leaves room in the buffer has
-// reached the end, as it does for a regular file, and only one that fills it is followed
-// by another. A call to the system costs more than most files take to read.
+// A read that leaves room in the buffer has reached the end, as it does for a regular
+// file, and only one that fills it is followed by another. A call to the system costs more
+// than most files take to read.
 bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype &size)
 {
     std::unique_ptr<char[]> &buffer = read.Buffer;
@@ -284,10 +286,6 @@ bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype
         const ssize_t got = ::read(fd, buffer.get() + size, size_t(room));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 && errno == EISDIR) {
-            ::close(fd);
-            return false; // a folder does not open as a file
-        }
         if (got <= 0)
             break;
         size += qsizetype(got);
@@ -1935,10 +1933,14 @@ void TCodeManager::Execute()
                     lines = EditorTextLineViews(text);
                 outcome = copied == 1 ? cfsParsing : cfsQueued;
             } else {
-                QFile file(ParsingName);
-                if (file.open(QIODevice::ReadOnly)) {
+                QFile file;
+                const int fd =
+                    OpenRegularFile(AT_FDCWD, QFile::encodeName(ParsingName).constData());
+                if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
                     lines = TVmWebStringLines::FromText(file.readAll()).Lines;
                     outcome = cfsParsing;
+                } else if (fd >= 0) {
+                    ::close(fd);
                 }
             }
             if (outcome == cfsParsing) {

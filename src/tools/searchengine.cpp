@@ -2,6 +2,7 @@
 
 #include "base/documenttext.h"
 #include "base/idocumentfile.h"
+#include "base/regularfile.h"
 #include "base/safefile.h"
 #include "tools/searcheditor.h"
 #include "tools/searchmatcher.h"
@@ -112,14 +113,11 @@ bool readLocalFile(int folder, const QString &name, QByteArray &buffer, qsizetyp
                    bool *binary)
 {
     *binary = false;
-    const int fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    // A named pipe that took a listed file's place would hold the search, and Cancel with it.
+    struct stat st;
+    const int fd = OpenRegularFile(folder, QFile::encodeName(name).constData(), &st);
     if (fd < 0)
         return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     size_t capacity = size_t(buffer.size());
     const auto grow = [&](size_t want, size_t keep) {
         if (keep > 0)

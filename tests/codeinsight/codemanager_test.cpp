@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -756,6 +757,35 @@ TEST_F(CodeManagerTest, ProjectFilesAreListedFromTheWorkspaceOnTheLoadingThread)
     manager->ClearFiles();
     EXPECT_TRUE(manager->QueueOrder().isEmpty());
     EXPECT_TRUE(manager->GetProjectFiles().isEmpty());
+}
+
+// A named pipe or a device where the project names a file (a workspace's file item, or one
+// that took a listed file's place after the walk) is not read, whether the files are read
+// in batches or one at a time with a pause: nothing waits for a writer or reads on without
+// end, and the other files are parsed.
+TEST_F(CodeManagerTest, APipeOrADeviceWhereAFileIsListedIsNotRead)
+{
+    const QString page = file("site/page.php", "<?php function page() {}\n");
+    const QString single = file("extra/single.php", "<?php function single() {}\n");
+    const QString pipe = dir.filePath("extra/pipe.php");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = dir.filePath("extra/device.php");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("site")},
+                     {"TFSLocalFileItem", pipe},
+                     {"TFSLocalFileItem", device},
+                     {"TFSLocalFileItem", single}};
+    for (const int pause : {0, 1}) {
+        SCOPED_TRACE(pause);
+        manager->SetThreadWaitAfterProcess(pause);
+        manager->LoadProjectFiles(request);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(manager->StateOf(pipe), M::cfsRemoved);
+        EXPECT_EQ(manager->StateOf(device), M::cfsRemoved);
+        EXPECT_EQ(functionsOf(page), QStringList{"page"});
+        EXPECT_EQ(functionsOf(single), QStringList{"single"});
+    }
 }
 
 TEST_F(CodeManagerTest, CancellingTheScanKeepsWhatWasListedSoFar)

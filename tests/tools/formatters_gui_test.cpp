@@ -75,10 +75,32 @@ protected:
         doc->EditMemo->setAllText(text);
         return doc->EditMemo;
     }
+    // The item of the menu with the caption, as the user finds it: the menu is opened first,
+    // which sets its items' states.
+    QAction *menuItem(const char *menu, const char *caption) const
+    {
+        QMenu *m = form->Menu(QLatin1String(menu));
+        EXPECT_NE(m, nullptr) << menu;
+        if (!m)
+            return nullptr;
+        emit m->aboutToShow();
+        for (QAction *a : m->actions())
+            if (a->text() == QLatin1String(caption))
+                return a;
+        ADD_FAILURE() << caption;
+        return nullptr;
+    }
     // Triggers the command and runs drive on the dialog it shows; false when none showed.
     template <typename Dialog>
     bool run(const char *command, const std::function<void(Dialog *)> &drive)
     {
+        return run<Dialog>(action(command), drive);
+    }
+    template <typename Dialog>
+    bool run(QAction *command, const std::function<void(Dialog *)> &drive)
+    {
+        if (!command)
+            return false;
         bool shown = false;
         auto *timer = new QTimer(form.get());
         timer->setSingleShot(true);
@@ -90,7 +112,7 @@ protected:
             drive(dialog);
         });
         timer->start(0);
-        action(command)->trigger();
+        command->trigger();
         delete timer;
         return shown;
     }
@@ -131,23 +153,26 @@ TEST_F(FormatterCommandsWindow, CommandsSitInTheirMenus)
     EXPECT_FALSE(run<QDialog>("btnMinifierCSS", [](QDialog *) {}));
 }
 
-// The CSS and JavaScript formatters and minifiers are offered whenever a document is open
-// (a PHP or HTML page too, where a style or script block is the common selection) and work
-// on the selection, else on the whole text; without a document they are off.
-TEST_F(FormatterCommandsWindow, StyleAndScriptToolsWorkInEveryDocument)
+// The formatters and minifiers are offered whenever a document is open (a PHP or HTML page
+// too, where a style or script block or the markup of a template is the common selection)
+// and work on the selection, else on the whole text; without a document they are off.
+TEST_F(FormatterCommandsWindow, FormattersAndMinifiersWorkInEveryDocument)
 {
     const char *const tools[] = {"btnMinifierCSS", "SpTBXItem317", "btnJavaScriptMinifier",
-                                 "btnJavaScriptFormatter"};
+                                 "btnJavaScriptFormatter", "btnFormatterHTML"};
+    // The names of the tools on, as one text that a failure shows.
     const auto offered = [this, &tools] {
         QApplication::processEvents();
         QStringList on;
         for (const char *name : tools)
             if (action(name)->isEnabled())
                 on << QLatin1String(name);
-        return on;
+        return on.join(QLatin1String(", ")).toStdString();
     };
-    const QStringList all = {tools[0], tools[1], tools[2], tools[3]};
-    EXPECT_EQ(offered(), QStringList());
+    const std::string all =
+        "btnMinifierCSS, SpTBXItem317, btnJavaScriptMinifier, btnJavaScriptFormatter, "
+        "btnFormatterHTML";
+    EXPECT_EQ(offered(), "");
 
     const QString page = QStringLiteral("<html><head>\n<style>\np{color:red}\n</style>\n"
                                         "<script>\nif(a){b();}\n</script>\n</head>\n"
@@ -155,7 +180,6 @@ TEST_F(FormatterCommandsWindow, StyleAndScriptToolsWorkInEveryDocument)
     EditorControl *editor = newDocument("btn_newfile_html", page);
     editor->setCaret(7, 2);
     EXPECT_EQ(offered(), all);
-    EXPECT_TRUE(action("btnFormatterHTML")->isEnabled());
     const auto select = [&editor](const QString &text) {
         const long start = editor->text().toUtf8().indexOf(text.toUtf8());
         ASSERT_GE(start, 0);
@@ -197,12 +221,34 @@ TEST_F(FormatterCommandsWindow, StyleAndScriptToolsWorkInEveryDocument)
     }));
     EXPECT_EQ(editor->text(), QStringLiteral("<?php\n$css = 'a{b:c}';\n$js = 'x = 1;';\n"));
 
+    // A PHP template: Tools > "HTML, CSS and JavaScript Formatter" on the markup selected,
+    // then on the whole text, each one undo step.
+    const QString phpPage = QStringLiteral("<?php $t = 'T'; ?>\n<div><p><?= $t ?></p></div>\n");
+    editor = newDocument("btn_newfile_php", phpPage);
+    const auto formatHtml = [this] {
+        QAction *item = menuItem("MenuTools", "HTML, CSS and JavaScript Formatter");
+        EXPECT_TRUE(item && item->isEnabled());
+        return run<Tdlg_formatter>(item, [](Tdlg_formatter *d) { d->btnOk->click(); });
+    };
+    select(QStringLiteral("<p><?= $t ?></p>"));
+    ASSERT_TRUE(formatHtml());
+    EXPECT_EQ(editor->text(),
+              QStringLiteral("<?php $t = 'T'; ?>\n<div><p>\n\t<?= $t ?>\n</p></div>\n"));
+    editor->undo();
+    EXPECT_EQ(editor->text(), phpPage);
+    editor->setCaret(1, 0);
+    ASSERT_TRUE(formatHtml());
+    EXPECT_EQ(editor->text(),
+              QStringLiteral("<?php $t = 'T'; ?>\n<div>\n\t<p>\n\t\t<?= $t ?>\n\t</p>\n</div>"));
+    editor->undo();
+    EXPECT_EQ(editor->text(), phpPage);
+
     newDocument("btn_newfile_css", QStringLiteral("a{b:c}"));
     EXPECT_EQ(offered(), all);
     newDocument("btn_newfile_js", QStringLiteral("x();"));
     EXPECT_EQ(offered(), all);
     form->Documents->CloseAll();
-    EXPECT_EQ(offered(), QStringList());
+    EXPECT_EQ(offered(), "");
 }
 
 // The whole document: the options follow in the preview, OK writes it as one undo step and

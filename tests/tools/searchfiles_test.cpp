@@ -18,9 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -747,6 +750,60 @@ TEST(SearchFiles, CancelAndProjectFiles)
     engine.Settings.directoryPath = dir.filePath("gone");
     engine.Execute(2);
     EXPECT_TRUE(engine.ErrorText.contains("does not exist"));
+}
+
+// A named pipe, a socket or a device is no text file: find and replace in a folder or in
+// the project's files pass over them and end with the text file's hits. A pipe where a
+// file is listed must not hold the search, which Cancel could not end.
+TEST(SearchFiles, PipesSocketsAndDevicesArePassedOver)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QStringList names = {"page.php", "pipe.php", "socket.php", "device.php"};
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/pipe.php").constData(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(root + "/socket.php");
+    ASSERT_LT(size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+    ASSERT_TRUE(QFile::link("/dev/null", root + "/device.php"));
+
+    const struct
+    {
+        int scope; // 5 the folder, 4 the project's files
+        int mode;  // 2 find all, 4 replace all
+    } cases[] = {{5, 2}, {5, 4}, {4, 2}, {4, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.scope) + " " + std::to_string(c.mode));
+        writeFile(root + "/page.php", "foo\nbar foo\n");
+        TVmWebSearchEngine engine;
+        engine.Settings.searchScope = c.scope;
+        engine.Settings.directoryPath = root;
+        engine.OnGetProjectFiles = [&](QStringList &files) {
+            for (const QString &name : names)
+                files << root + "/" + name;
+        };
+        engine.Settings.searchText = "foo";
+        engine.Settings.replaceText = "baz";
+        engine.Execute(c.mode);
+        EXPECT_TRUE(engine.ErrorText.isEmpty()) << engine.ErrorText.toStdString();
+        ASSERT_EQ(engine.Results().GetCount(), 1);
+        EXPECT_EQ(engine.Results().Items(0)->FileName, root + "/page.php");
+        EXPECT_EQ(engine.Results().TotalCount(), 2);
+        EXPECT_TRUE(engine.UntouchedFiles.isEmpty())
+            << engine.UntouchedFiles.join('\n').toStdString();
+        QFile page(root + "/page.php");
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_EQ(page.readAll(), c.mode == 4 ? "baz\nbar baz\n" : "foo\nbar foo\n");
+        QFileInfo pipe(root + "/pipe.php");
+        EXPECT_FALSE(pipe.isFile() || pipe.isSymLink());
+        EXPECT_EQ(QFileInfo(root + "/device.php").symLinkTarget(), "/dev/null");
+    }
+    ::close(listening);
 }
 
 // Plain text with the case switch on is looked for in a UTF-8 file's bytes

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QStringList>
 
 #include <memory>
 
@@ -27,13 +26,6 @@ QByteArray formatterLineBreakOf(const EditorControl *editor)
     default:
         return QByteArrayLiteral("\n");
     }
-}
-
-// Whether the active document is of one of the highlighters.
-bool documentOf(IMainWindowHost &host, const QStringList &highlighters)
-{
-    IHostDocument *document = host.DocumentHost().ActiveDocument();
-    return document && document->Editor() && highlighters.contains(document->Highlighter());
 }
 
 } // namespace
@@ -176,16 +168,13 @@ void RegisterFormatterCommands(IMainWindowHost &host)
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnFormatterHTML"),
                    QStringLiteral("HTML, CSS and JavaScript Formatter"), {},
                    [c] { c->btnFormatterHTMLClick(); });
-    // The style sheet and script tools work in any document, on its selection (a style or
-    // script block of a page) or else on its whole text.
+    // The tools work in any document, on its selection (a style or script block of a page,
+    // the markup of a PHP template) or else on its whole text.
     host.AddCommandStateHandler([&host] {
         IHostDocument *document = host.DocumentHost().ActiveDocument();
         const bool open = document && document->Editor();
-        for (const char *name :
-             {"btnMinifierCSS", "SpTBXItem317", "btnJavaScriptMinifier", "btnJavaScriptFormatter"})
+        for (const char *name : {"btnMinifierCSS", "SpTBXItem317", "btnJavaScriptMinifier",
+                                 "btnJavaScriptFormatter", "btnFormatterHTML"})
             host.Action(QLatin1String(name))->setEnabled(open);
-        host.Action(QStringLiteral("btnFormatterHTML"))
-            ->setEnabled(documentOf(
-                host, {QStringLiteral("HTML"), QStringLiteral("Intelligent highlighting")}));
     });
 }
