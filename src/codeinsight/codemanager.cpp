@@ -1077,8 +1077,7 @@ void TCodeManager::ReleaseHeldFiles()
         Wake();
 }
 
-void TCodeManager::ReadParsedFiles(
-    const std::function<void(TCodeFileRecord &, bool current)> &visit, bool hold)
+void TCodeManager::ReadParsedFiles(const TRecordVisit &visit, bool hold)
 {
     std::lock_guard list(ListLock);
     for (TCodeFileRecord *record : Files) {
@@ -1087,6 +1086,15 @@ void TCodeManager::ReadParsedFiles(
         if (hold && record->State == cfsParsed)
             record->State = cfsHeld;
         visit(*record, record == CurrentFile);
+    }
+}
+
+void TCodeManager::ReadLastResults(const TRecordVisit &visit)
+{
+    std::lock_guard list(ListLock);
+    for (TCodeFileRecord *record : Files) {
+        if (record->State != cfsRemoved)
+            visit(*record, record == CurrentFile);
     }
 }
 
