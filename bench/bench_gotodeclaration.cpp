@@ -2,8 +2,8 @@
 // the window the program builds with every part: a generated project of 5,000 PHP files
 // (a namespace with three classes of six methods, two properties and a constant, and a
 // function: 32 declarations a file, 160,000 in all) is read by the code manager, and the
-// command is given once a third of the files are parsed (BM_GotoDeclarationDuringParse), or
-// once the parse has ended (BM_GotoDeclarationAfterParse). The counters, means of the runs:
+// command is given once a third of the files are parsed ("thirds_parsed:1"), or once the
+// parse has ended ("thirds_parsed:3"). The counters, means of the runs:
 // "shown_ms" the time from the command to the dialog shown ("shown_max_ms" the longest),
 // "painted_ms" to its first paint; "items_shown" the declarations it lists then, and
 // "hint_shown" whether it says that the project is still loading; "items_end" and
@@ -15,6 +15,8 @@
 //     taskset -c 0,1 bench-gotodeclaration
 #include "benchevents.h"
 #include "benchmain.h"
+#include "benchwindow.h"
+#include "generatedproject.h"
 
 #include "app/services/services.h"
 #include "app/ui/mainchildform.h"
@@ -23,7 +25,6 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/frmglobalcodefilter.h"
-#include "tests/support/everypart.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,42 +38,6 @@
 #include <thread>
 
 namespace {
-
-const char *const Nouns[] = {"User",  "Order", "Title",   "Page",    "Cache", "Route",
-                             "Token", "Query", "Session", "Product", "Media", "Invoice",
-                             "Mail",  "Event", "Config",  "Report"};
-const char *const Roles[] = {"Repository", "Controller", "Service", "Factory", "Manager",
-                             "Provider",   "Handler",    "Builder", "Test",    "Helper"};
-const char *const Verbs[] = {"get", "set", "find", "load", "save", "create", "update", "delete"};
-
-// 100 folders of 50 files.
-int writeProject(const QString &root)
-{
-    int n = 0;
-    int files = 0;
-    for (int f = 0; f < 5000; ++f) {
-        const QString module = QStringLiteral("Module%1").arg(f);
-        QByteArray text = "<?php\nnamespace App\\" + module.toUtf8() + ";\n\n";
-        for (int c = 0; c < 3; ++c, ++n) {
-            const QByteArray noun = Nouns[(n / 10) % 16];
-            const QByteArray cls = noun + Roles[n % 10] + QByteArray::number(n / 160);
-            text += "class " + cls + "\n{\n    const VERSION = 1;\n";
-            text += "    private $" + noun.toLower() + ";\n    protected $items = [];\n";
-            for (int m = 0; m < 6; ++m)
-                text += "    public function " + QByteArray(Verbs[(n + m) % 8]) +
-                        Nouns[(n + m) % 16] + "($id = null)\n    {\n        return $id;\n    }\n";
-            text += "}\n\n";
-        }
-        text += "function " + module.toLower().toUtf8() + "_boot()\n{\n}\n";
-        const QString folder = QStringLiteral("%1/part%2").arg(root).arg(f / 50);
-        QDir().mkpath(folder);
-        QFile out(QStringLiteral("%1/%2.php").arg(folder, module));
-        out.open(QIODevice::WriteOnly);
-        out.write(text);
-        ++files;
-    }
-    return files;
-}
 
 int parsedFiles(TCodeManager &manager)
 {
@@ -113,7 +78,7 @@ void gotoDeclaration(benchmark::State &state)
     const int thirds = int(state.range(0));
     QTemporaryDir folder;
     const QString root = folder.filePath(QStringLiteral("project"));
-    const int files = writeProject(root);
+    const int files = writeGeneratedProject(root, 5000, 50);
     double shown = 0;
     double shownMax = 0;
     double painted = 0;
@@ -125,16 +90,8 @@ void gotoDeclaration(benchmark::State &state)
     double parseTime = 0;
     int runs = 0;
     for (auto _ : state) {
-        QTemporaryDir program;
-        const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
-        QDir().mkpath(data);
-        QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/xmlPhp.xml"),
-                    QDir(data).filePath(QStringLiteral("xmlPhp.xml")));
-        TMainForm form(program.path());
-        testsupport::RegisterEveryPart(form);
-        form.Create({});
-        form.resize(1200, 900);
-        form.show();
+        TBenchWindow window;
+        TMainForm &form = *window.Form;
         auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
         const QString name = QStringLiteral("btn_declaration_project_all");
         QAction *command = form.findChild<QAction *>(name);
@@ -214,21 +171,10 @@ void gotoDeclaration(benchmark::State &state)
     state.counters["parse_s"] = parseTime / runs;
 }
 
-void BM_GotoDeclarationDuringParse(benchmark::State &state)
-{
-    gotoDeclaration(state);
-}
-BENCHMARK(BM_GotoDeclarationDuringParse)
+BENCHMARK(gotoDeclaration)
+    ->Name("BM_GotoDeclaration")
+    ->ArgName("thirds_parsed")
     ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(5);
-
-void BM_GotoDeclarationAfterParse(benchmark::State &state)
-{
-    gotoDeclaration(state);
-}
-BENCHMARK(BM_GotoDeclarationAfterParse)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
