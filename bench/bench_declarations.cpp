@@ -10,6 +10,7 @@
 #include "codeinsight/globalcodefilter.h"
 #include "codeinsight/ui/frmglobalcodefilter.h"
 #include "codeinsight/ui/globalcodelistmodel.h"
+#include "generatedproject.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,16 +28,6 @@
 
 namespace {
 
-// 1,875 files, each a namespace with three classes of six methods, two properties and a
-// constant, and one function: 32 declarations a file. Names are made of common words, so
-// that a search text matches as many as in a real project.
-const char *const Nouns[] = {"User",  "Order", "Title",   "Page",    "Cache", "Route",
-                             "Token", "Query", "Session", "Product", "Media", "Invoice",
-                             "Mail",  "Event", "Config",  "Report"};
-const char *const Roles[] = {"Repository", "Controller", "Service", "Factory", "Manager",
-                             "Provider",   "Handler",    "Builder", "Test",    "Helper"};
-const char *const Verbs[] = {"get", "set", "find", "load", "save", "create", "update", "delete"};
-
 struct TProject
 {
     QTemporaryDir dir;
@@ -48,28 +39,8 @@ TProject &project()
 {
     static TProject *p = [] {
         auto *p = new TProject;
-        int n = 0;
-        for (int f = 0; f < 1875; ++f) {
-            const QString module = QStringLiteral("Module%1").arg(f);
-            QByteArray text = "<?php\nnamespace App\\" + module.toUtf8() + ";\n\n";
-            for (int c = 0; c < 3; ++c, ++n) {
-                const QByteArray noun = Nouns[(n / 10) % 16];
-                const QByteArray cls = noun + Roles[n % 10] + QByteArray::number(n / 160);
-                text += "class " + cls + "\n{\n    const VERSION = 1;\n";
-                text += "    private $" + noun.toLower() + ";\n    protected $items = [];\n";
-                for (int m = 0; m < 6; ++m)
-                    text += "    public function " + QByteArray(Verbs[(n + m) % 8]) +
-                            Nouns[(n + m) % 16] +
-                            "($id = null)\n    {\n        return $id;\n"
-                            "    }\n";
-                text += "}\n\n";
-            }
-            text += "function " + module.toLower().toUtf8() + "_boot()\n{\n}\n";
-            QFile out(p->dir.filePath(module + QStringLiteral(".php")));
-            out.open(QIODevice::WriteOnly);
-            out.write(text);
-            ++p->files;
-        }
+        // 1,875 files of 32 declarations.
+        p->files = writeGeneratedProject(p->dir.path(), 1875);
         TProjectScanRequest request;
         request.Roots = {{QStringLiteral("TFSLocalDirectoryItem"), p->dir.path()}};
         p->manager.LoadProjectFiles(request);

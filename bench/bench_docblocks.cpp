@@ -9,11 +9,11 @@
 #include "benchevents.h"
 #include "benchmain.h"
 #include "benchmemory.h"
+#include "benchwindow.h"
 
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "platform/ui/editorcontrol.h"
-#include "tests/support/everypart.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,16 +97,8 @@ void BM_DocumentAllFunctions(benchmark::State &state)
     qint64 longestPause = 0;
     int blocks = 0;
     for (auto _ : state) {
-        QTemporaryDir program;
-        const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
-        QDir().mkpath(data);
-        QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/xmlPhp.xml"),
-                    QDir(data).filePath(QStringLiteral("xmlPhp.xml")));
-        TMainForm form(program.path());
-        testsupport::RegisterEveryPart(form);
-        form.Create({});
-        form.resize(1200, 900);
-        form.show();
+        TBenchWindow window;
+        TMainForm &form = *window.Form;
         form.OpenFile(small);
         form.OpenFile(big);
         if (!pumpUntil(

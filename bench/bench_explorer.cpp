@@ -24,6 +24,7 @@
 #include "benchevents.h"
 #include "benchmain.h"
 #include "benchmemory.h"
+#include "benchwindow.h"
 #include "generatedphp.h"
 
 #include "app/services/services.h"
@@ -37,7 +38,6 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "platform/ui/editorcontrol.h"
-#include "tests/support/everypart.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -150,16 +150,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         pumpUntil([&] { return idle.elapsed() > ms; }, ms + 5000);
     };
     for (auto _ : state) {
-        QTemporaryDir program;
-        const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
-        QDir().mkpath(data);
-        QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/xmlPhp.xml"),
-                    QDir(data).filePath(QStringLiteral("xmlPhp.xml")));
-        TMainForm form(program.path());
-        testsupport::RegisterEveryPart(form);
-        form.Create({});
-        form.resize(1200, 900);
-        form.show();
+        TBenchWindow window;
+        TMainForm &form = *window.Form;
         auto *dock = form.findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
         auto *panel = dock ? dynamic_cast<TCodeExplorerPanel *>(dock->widget()) : nullptr;
         auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);

@@ -329,18 +329,49 @@ bool TCodeDeclarationLookup::PhpClassAt(const QByteArray &line, int wordStart, i
 bool TCodeDeclarationLookup::GetGlobalItems(TCodeItemKinds kinds, QList<TCodeDeclaration> &list,
                                             const QByteArray &name, const QString &fileName)
 {
-    list.clear();
     const QString wanted = fileName.isEmpty() ? QString() : QDir::cleanPath(fileName);
-    Manager.ReadParsedFiles(
-        [&](TCodeManager::TCodeFileRecord &record, bool) {
+    CollectItems(false, kinds, list, name, wanted);
+    return !Manager.IsThreadWorking();
+}
+
+void TCodeDeclarationLookup::GetLastItems(TCodeItemKinds kinds, QList<TCodeDeclaration> &list)
+{
+    CollectItems(true, kinds, list, {}, {});
+}
+
+void TCodeDeclarationLookup::CollectItems(bool lastResults, TCodeItemKinds kinds,
+                                          QList<TCodeDeclaration> &list, const QByteArray &name,
+                                          const QString &wanted)
+{
+    list.clear();
+    const auto read = [this, lastResults](const TCodeManager::TRecordVisit &visit) {
+        if (lastResults)
+            Manager.ReadLastResults(visit);
+        else
+            Manager.ReadParsedFiles(visit, false);
+    };
+    if (name.isEmpty() && wanted.isEmpty()) {
+        // Room for every item at once: a list of a whole project grew through a hundred
+        // thousand items, each growth moving them all.
+        qsizetype count = 0;
+        read([&](TCodeManager::TCodeFileRecord &record, bool) {
             if (!record.Container)
                 return;
-            if (!wanted.isEmpty() && QDir::cleanPath(record.Container->FileName) != wanted)
-                return;
-            AddFileItems(record.Container, kinds, name, list);
-        },
-        false);
-    return !Manager.IsThreadWorking();
+            ForFileKindLists(record.Container, kinds,
+                             [&count](const TCodeContainerBase *container, int kind) {
+                                 if (kind < container->ListCount() && container->GetList(kind))
+                                     count += container->GetList(kind)->count();
+                             });
+        });
+        list.reserve(count);
+    }
+    read([&](TCodeManager::TCodeFileRecord &record, bool) {
+        if (!record.Container)
+            return;
+        if (!wanted.isEmpty() && QDir::cleanPath(record.Container->FileName) != wanted)
+            return;
+        AddFileItems(record.Container, kinds, name, list);
+    });
 }
 
 QList<TCodeDeclaration> TCodeDeclarationLookup::FindDeclarations(const QByteArrayList &lines,

@@ -47,6 +47,10 @@ public:
     // works, so that the list may be incomplete.
     bool GetGlobalItems(TCodeItemKinds kinds, QList<TCodeDeclaration> &list,
                         const QByteArray &name = {}, const QString &fileName = {});
+    // Every declaration of the kinds in the last result of every listed file: a file queued
+    // for another parse (its text changed, another editor became current) keeps its items
+    // meanwhile; one never parsed has none yet. For a list that follows the parse.
+    void GetLastItems(TCodeItemKinds kinds, QList<TCodeDeclaration> &list);
 
     // The declarations the word at point means. lines: the document's lines; startKind: how
     // the document starts (TCodeParser's start kinds); point: 0-based byte column and line.
@@ -83,5 +87,7 @@ public:
     static void WaitForQueuedFiles(TCodeManager &manager, int timeoutMs);
 
 private:
+    void CollectItems(bool lastResults, TCodeItemKinds kinds, QList<TCodeDeclaration> &list,
+                      const QByteArray &name, const QString &wanted);
     TCodeManager &Manager;
 };

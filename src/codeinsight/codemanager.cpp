@@ -1075,8 +1075,7 @@ void TCodeManager::ReleaseHeldFiles()
         Wake();
 }
 
-void TCodeManager::ReadParsedFiles(
-    const std::function<void(TCodeFileRecord &, bool current)> &visit, bool hold)
+void TCodeManager::ReadParsedFiles(const TRecordVisit &visit, bool hold)
 {
     std::lock_guard list(ListLock);
     for (TCodeFileRecord *record : Files) {
@@ -1085,6 +1084,15 @@ void TCodeManager::ReadParsedFiles(
         if (hold && record->State == cfsParsed)
             record->State = cfsHeld;
         visit(*record, record == CurrentFile);
+    }
+}
+
+void TCodeManager::ReadLastResults(const TRecordVisit &visit)
+{
+    std::lock_guard list(ListLock);
+    for (TCodeFileRecord *record : Files) {
+        if (record->State != cfsRemoved)
+            visit(*record, record == CurrentFile);
     }
 }
 

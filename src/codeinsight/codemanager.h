@@ -167,11 +167,15 @@ public:
     // set later loads its own built-ins the same way.
     void PreloadPhpBuiltIns();
 
+    using TRecordVisit = std::function<void(TCodeFileRecord &, bool current)>;
     // Visits, under ListLock, every record that counts as parsed (states 2, 4 and 5), the
     // current one flagged; with hold, a parsed record goes to state 4 so that the thread
     // leaves its items alone until ReleaseHeldFiles.
-    void ReadParsedFiles(const std::function<void(TCodeFileRecord &, bool current)> &visit,
-                         bool hold);
+    void ReadParsedFiles(const TRecordVisit &visit, bool hold);
+    // Visits, under ListLock, every listed record but the unreadable ones with the last
+    // result it has: also those queued or parsed again, whose container keeps their last
+    // parse until the new one is swapped in under the lock; empty before the first.
+    void ReadLastResults(const TRecordVisit &visit);
     // The current record's container when it counts as parsed, under ListLock.
     void ReadCurrentFile(const std::function<void(TCodeFileContainer *)> &visit);
     // The container of editor's record, current or not, under ListLock, when it was parsed

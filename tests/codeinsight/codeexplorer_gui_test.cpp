@@ -1444,3 +1444,38 @@ TEST_F(ExplorerWindow, CountsReadOnADarkPalette)
                                     pane.pixelColor(pane.width() / 2, pane.height() / 2)),
               4.5);
 }
+
+// File > Save As names the explorer's file at once: its node, its search results' node and
+// the file the explorer's jumps go to, without waiting for the next edit.
+TEST_F(ExplorerWindow, SaveAsNamesTheFileWithoutAnEdit)
+{
+    auto *item = form->findChild<QAction *>(QStringLiteral("btn_newfile_php"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
+    TMainChildForm *document = form->ActiveDocument();
+    EditorControl *editor = document->EditMemo;
+    editor->setFocus();
+    editor->setAllText(QStringLiteral("<?php\nfunction alpha() {}\n"));
+    ASSERT_TRUE(node(QStringLiteral("alpha()")).isValid());
+    const TCodeExplorerModel &model = panel->Model();
+    EXPECT_EQ(model.RootIndex().data().toString(), document->GetShortFileName());
+    auto *filter = panel->findChild<QLineEdit *>(QStringLiteral("CodeExplorerFilter"));
+    filter->setText(QStringLiteral("alp"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return model.FilterRootIndex().isValid(); }));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.php"));
+    prompts.saveAsName.always(saved);
+    form->findChild<QAction *>(QStringLiteral("MenuItemFileSaveAs"))->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return document->GetDocumentPath() == saved; }));
+    const auto title = [](const QModelIndex &index) { return index.data().toString(); };
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return title(model.FilterRootIndex()) == QStringLiteral("Search results in saved.php");
+    })) << title(model.FilterRootIndex()).toStdString();
+    filter->clear();
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return title(model.RootIndex()) == QStringLiteral("saved.php");
+    })) << title(model.RootIndex()).toStdString();
+    EXPECT_EQ(model.FileName(), saved);
+    EXPECT_FALSE(document->Modified());
+}

@@ -624,6 +624,48 @@ TEST_F(CodeManagerTest, AnEditorsParseIsReadOnlyWhileItHoldsTheTextAsItStands)
         << read(ea).join(',').toStdString();
 }
 
+// The declaration list, which follows the parse, reads every file's last result: a file
+// queued or parsed again keeps its items until the new ones are swapped in, where the
+// lookups of parsed files leave it out meanwhile.
+TEST_F(CodeManagerTest, ListsThatFollowTheParseKeepAFilesItemsWhileItIsParsedAgain)
+{
+    const QString path = file("kept.php", "<?php function before() {}\n");
+    manager->AddFile(path);
+    ASSERT_TRUE(parsed(path));
+    const auto names = [&](bool last) {
+        QList<TCodeDeclaration> items;
+        TCodeDeclarationLookup lookup(*manager);
+        if (last)
+            lookup.GetLastItems(AllDeclarationKinds, items);
+        else
+            lookup.GetGlobalItems(AllDeclarationKinds, items);
+        QStringList out;
+        for (const TCodeDeclaration &d : std::as_const(items))
+            out << d.Name;
+        return out;
+    };
+    EXPECT_EQ(names(true), QStringList{"before"});
+
+    // Opened in an editor, it is parsed again: queued, then copied by the thread, until its
+    // new result comes.
+    const TEditor editor = editors.add(1, "<?php function after() {}");
+    QStringList lastDuringParse;
+    QStringList parsedDuringParse;
+    editors.afterCopy = [&] {
+        lastDuringParse = names(true);
+        parsedDuringParse = names(false);
+    };
+    manager->AttachEditor(path, editor);
+    EXPECT_EQ(manager->StateOf(path), M::cfsQueued);
+    EXPECT_EQ(names(true), QStringList{"before"});
+    EXPECT_EQ(names(false), QStringList());
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(lastDuringParse, QStringList{"before"});
+    EXPECT_EQ(parsedDuringParse, QStringList());
+    EXPECT_EQ(names(true), QStringList{"after"});
+    EXPECT_EQ(names(false), QStringList{"after"});
+}
+
 TEST_F(CodeManagerTest, SwitchingEditorsRequeuesTheOldAndFrontsTheNew)
 {
     const QString a = file("a.php", "<?php\n");

@@ -1,13 +1,16 @@
 // The main window's side of the code manager over real parsed files: every way into a
 // declaration opens its document and selects the item's word, also after multi-byte text;
-// file names compare exactly; a jump into a file that cannot be opened ends there.
+// file names compare exactly; a jump into a file that cannot be opened ends there; the
+// declaration list shows at once while thousands of files are parsed, and follows the parse.
 
 #include "app/services/services.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "codeinsight/codedeclarationlookup.h"
 #include "codeinsight/codeexplorermodel.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/globalcodefilter.h"
 #include "codeinsight/htmlattributevalues.h"
 #include "codeinsight/ui/codeexplorerpanel.h"
 #include "codeinsight/ui/codeinsightservices.h"
@@ -33,11 +36,16 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -145,11 +153,14 @@ protected:
             .arg(characters + 1)
             .arg(e->selectedText());
     }
-    // Accepts the declaration list on the first row that word finds.
+    // Accepts the declaration list on the first row that word finds. The list shows what is
+    // parsed when it opens and takes the rest as the parse goes on: a file opened or left
+    // just before comes a moment later, and the user waits for its row.
     void chooseInList(const QString &word)
     {
         TfrmGlobalCodeFilter::ScriptedRun = [word](TfrmGlobalCodeFilter &list) {
             list.Filter->setEditText(word);
+            testsupport::waitFor([&list] { return !list.RowItems().isEmpty(); });
             list.accept();
         };
     }
@@ -370,4 +381,165 @@ TEST_F(DeclarationGlueWindow, DocumentationMenuOpensWithoutWaitingForAParse)
     manager.OnCurrentParsed = before;
 }
 
+// A project of thousands of files, read as the project-loading thread reads it; a test may
+// hold the parse thread once it has handed over its first results.
+class DeclarationListDuringParse : public DeclarationGlueWindow
+{
+protected:
+    void SetUp() override
+    {
+        DeclarationGlueWindow::SetUp();
+        // 60 folders of 50 files, each a class with a method and a function.
+        generated = dir.filePath("generated");
+        for (int n = 0; n < 3000; ++n) {
+            const QByteArray i = QByteArray::number(n);
+            testsupport::writeFile(
+                QStringLiteral("%1/part%2/item%3.php").arg(generated).arg(n / 50).arg(n),
+                "<?php\nclass Item" + i + "\n{\n    function get" + i + "() {}\n}\nfunction boot" +
+                    i + "() {}\n");
+        }
+    }
+    void TearDown() override
+    {
+        manager().OnDiskFilesMerged = nullptr;
+        release();
+        if (loader.joinable())
+            loader.join();
+        DeclarationGlueWindow::TearDown();
+    }
+    TCodeManager &manager() const { return insight->Manager().Manager(); }
+    void startScan()
+    {
+        TProjectScanRequest request;
+        request.Roots.append({QStringLiteral("TFSLocalDirectoryItem"), generated});
+        loader = std::thread([this, request] { manager().LoadProjectFiles(request); });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(holdLock);
+            released = true;
+        }
+        holdChanged.notify_all();
+    }
+    int allDeclarations() const
+    {
+        QList<TCodeDeclaration> items;
+        TCodeDeclarationLookup(manager()).GetGlobalItems(AllDeclarationKinds, items);
+        return int(items.size());
+    }
+    // The items the list counts, as its "shown/total" label tells them.
+    static int itemsOf(const TfrmGlobalCodeFilter &list)
+    {
+        return list.lblCount->text().section(QLatin1Char('/'), 1).toInt();
+    }
+
+    QString generated;
+    std::thread loader;
+    std::mutex holdLock;
+    std::condition_variable holdChanged;
+    bool held = false;
+    bool released = false;
+};
+
 } // namespace
+
+// The parse thread is held after it handed over its first results, thousands of files still
+// to go. Ctrl+G shows the list of what is parsed with the hint; nothing of the window waits
+// for the held thread meanwhile (a wait for the parse runs the thread's calls to the window,
+// here one posted as the key is pressed). Released, the parse ends and the open list takes
+// every declaration, drops the hint and keeps the search text the user typed.
+TEST_F(DeclarationListDuringParse, CtrlGShowsAtOnceAndTheListFollowsTheParse)
+{
+    bool listShown = false;
+    bool threadCallRan = false;
+    bool threadCallBeforeList = false;
+    manager().OnDiskFilesMerged = [&] {
+        std::unique_lock lock(holdLock);
+        if (held)
+            return;
+        held = true;
+        holdChanged.notify_all();
+        holdChanged.wait(lock, [&] { return released; });
+    };
+    // A document of its own is open, as one is while a project loads.
+    const QString notes = dir.filePath("notes.php");
+    testsupport::writeFile(notes, "<?php\n");
+    form->OpenFile(notes);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
+    EditorControl *editor = form->ActiveDocument()->EditMemo;
+    editor->setFocus();
+    startScan();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        std::lock_guard lock(holdLock);
+        return held;
+    }));
+
+    int shownItems = -1;
+    bool hintAtShow = false;
+    int endedItems = -1;
+    int total = -1;
+    QString searchAfter;
+    QString focusedAtShow;
+    QString focusedAfter;
+    QList<int> rowsAfter;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        list.show();
+        listShown = list.isVisible();
+        QTimer::singleShot(0, &list, [&] {
+            hintAtShow = list.lblHint->isVisible();
+            shownItems = itemsOf(list);
+            // Typed while the parse goes on, and a row chosen with the keys: both stay
+            // through the list's updates.
+            list.Filter->setEditText(QStringLiteral("item"));
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(list.Filter->lineEdit(), Qt::Key_Down);
+            focusedAtShow = list.lblFile->text();
+            EXPECT_TRUE(testsupport::waitFor([&] { return threadCallRan; }));
+            release();
+            EXPECT_TRUE(testsupport::waitFor([&] { return CodeManagerIdle(manager()); }, 60000));
+            total = allDeclarations();
+            EXPECT_TRUE(testsupport::waitFor(
+                [&] { return !list.lblHint->isVisible() && itemsOf(list) == total; }));
+            endedItems = itemsOf(list);
+            searchAfter = list.Filter->currentText();
+            focusedAfter = list.lblFile->text();
+            rowsAfter = list.RowItems();
+            list.reject();
+        });
+        list.exec();
+    };
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // A call of the thread's to the window, as it makes one for each step: whatever waits
+    // for the parse takes these calls meanwhile, or the thread could not go on.
+    QMetaObject::invokeMethod(
+        &manager(),
+        [&] {
+            threadCallRan = true;
+            threadCallBeforeList = !listShown;
+        },
+        Qt::QueuedConnection);
+    QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+    loader.join();
+
+    EXPECT_TRUE(listShown);
+    EXPECT_FALSE(threadCallBeforeList) << "the window waited for the parse before the list";
+    EXPECT_TRUE(hintAtShow);
+    EXPECT_GT(shownItems, 0);
+    EXPECT_EQ(total, 3 * 3000);
+    EXPECT_LT(shownItems, total);
+    EXPECT_EQ(endedItems, total);
+    EXPECT_EQ(searchAfter, QStringLiteral("item"));
+    EXPECT_FALSE(focusedAtShow.isEmpty());
+    EXPECT_EQ(focusedAfter, focusedAtShow);
+    // Every class and every method ("Item7::get7") holds the text; no function does.
+    int matching = 0;
+    QList<TCodeDeclaration> all;
+    TCodeDeclarationLookup(manager()).GetGlobalItems(AllDeclarationKinds, all);
+    for (const TCodeDeclaration &d : std::as_const(all))
+        if (TGlobalCodeFilter::DisplayName(d).contains(QStringLiteral("item"), Qt::CaseInsensitive))
+            ++matching;
+    EXPECT_EQ(matching, 2 * 3000);
+    EXPECT_EQ(rowsAfter.size(), matching);
+}

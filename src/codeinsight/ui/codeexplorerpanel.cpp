@@ -426,6 +426,9 @@ void TCodeExplorerPanel::Refresh()
             snapshot = *file->ExplorerSnapshot;
         else
             snapshot = BuildCodeExplorerSnapshot(*file, texts);
+        // The copy keeps the name of its parse; a save under another name since renamed
+        // the file, and the tree shows that name at once.
+        snapshot.FileName = file->FileName;
         parsed = true;
     });
     if (!parsed) {

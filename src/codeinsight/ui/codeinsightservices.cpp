@@ -4,8 +4,9 @@
 #include "codeinsight/beautifier/codeformatprofiles.h"
 #include "codeinsight/codeinsighthtml.h"
 #include "codeinsight/codeitem.h"
-#include "codeinsight/ui/codebeautifiercommands.h"
+#include "codeinsight/globalcodefilter.h"
 #include "codeinsight/htmlattributevalues.h"
+#include "codeinsight/ui/codebeautifiercommands.h"
 #include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
 
@@ -92,6 +93,10 @@ void TCodeInsightServices::SetInspectorEditor(EditorControl *editor)
 void TCodeInsightServices::GotoDeclaration(const QList<TCodeDeclaration> &items, int flags,
                                            const QString &file, const QString &word)
 {
+    // The editor's lookup hands over every declaration when its word names none or several:
+    // that list follows the parse.
     if (Navigation)
-        Navigation->GotoDeclaration(items, uint8_t(flags), file, word);
+        Navigation->GotoDeclaration(items, uint8_t(flags), file, word,
+                                    items.size() != 1 && flags == TGlobalCodeFilter::ffAll &&
+                                        file.isEmpty());
 }

@@ -15,14 +15,21 @@
 
 #include <QAction>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMenu>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr int kNavigatorWait = 5000;
+// How often an open declaration list takes what the parse added, at least: a list of
+// many thousands takes a noticeable moment to make, so the pause is a multiple of that.
+constexpr int kFollowInterval = 1000;
 
 // The kinds next and previous declaration stop at.
 constexpr TCodeItemKinds kStepKinds =
@@ -112,6 +119,17 @@ TCodeNavigationCommands::TCodeNavigationCommands(IMainWindowHost &host, TEditorC
 {
     setObjectName(QStringLiteral("CodeNavigationCommands"));
     CreateCommands();
+    // An open list follows the parse: its start and end at once, its progress now and then.
+    // Taken up from the window's events, not inside the thread's report, which waits.
+    m_followTimer.setSingleShot(true);
+    connect(&m_followTimer, &QTimer::timeout, this, &TCodeNavigationCommands::FollowParse);
+    m_manager.Manager().AddThreadStatusHandler([self = QPointer(this)](bool working) {
+        if (!self || !self->m_openList)
+            return;
+        // An end of the parse may have replaced results without adding a file.
+        self->m_followEnded = self->m_followEnded || !working;
+        self->m_followTimer.start(0);
+    });
 }
 
 void TCodeNavigationCommands::CreateCommands()
@@ -364,7 +382,7 @@ bool TCodeNavigationCommands::PrepareEditor(EditorControl *editor, bool alwaysWa
 // ---- going to declarations ----
 
 void TCodeNavigationCommands::GotoDeclaration(const QList<TCodeDeclaration> &items, uint8_t flags,
-                                              const QString &file, const QString &word)
+                                              const QString &file, const QString &word, bool follow)
 {
     TCodeDeclaration target;
     if (items.size() == 1 && !word.isEmpty()) {
@@ -379,12 +397,57 @@ void TCodeNavigationCommands::GotoDeclaration(const QList<TCodeDeclaration> &ite
         list.SetSearchText(word);
         if (OnListCreated)
             OnListCreated(list);
+        if (follow) {
+            m_openList = &list;
+            m_openFlags = flags;
+            m_openParsed = ParsedFileCount();
+            m_followEnded = false;
+            m_followInterval = kFollowInterval;
+            if (!list.ProjectLoaded)
+                m_followTimer.start(m_followInterval);
+        }
         const bool chosen = list.Execute(flags, file, items, target);
+        m_openList = nullptr;
+        m_followTimer.stop();
         history = list.History();
         if (!chosen)
             return;
     }
     GotoCodeItem(target);
+}
+
+QList<TCodeDeclaration> TCodeNavigationCommands::CollectDeclarations(uint8_t flags) const
+{
+    QList<TCodeDeclaration> items;
+    TCodeDeclarationLookup(m_manager.Manager())
+        .GetLastItems(TGlobalCodeFilter::FilterFlagsToItemKinds(flags), items);
+    return items;
+}
+
+int TCodeNavigationCommands::ParsedFileCount() const
+{
+    int parsed = 0;
+    m_manager.Manager().ReadParsedFiles(
+        [&parsed](TCodeManager::TCodeFileRecord &, bool) { ++parsed; }, false);
+    return parsed;
+}
+
+void TCodeNavigationCommands::FollowParse()
+{
+    if (!m_openList)
+        return;
+    const bool loaded = m_manager.Manager().OtherFilesParsed();
+    const int parsed = ParsedFileCount();
+    const bool ended = std::exchange(m_followEnded, false);
+    if (ended || parsed != m_openParsed || loaded != m_openList->ProjectLoaded) {
+        QElapsedTimer took;
+        took.start();
+        m_openParsed = parsed;
+        m_openList->UpdateItems(CollectDeclarations(m_openFlags), loaded);
+        m_followInterval = std::max(kFollowInterval, 4 * int(took.elapsed()));
+    }
+    if (!loaded)
+        m_followTimer.start(m_followInterval);
 }
 
 void TCodeNavigationCommands::GotoCodeItem(const TCodeDeclaration &item)
@@ -398,13 +461,10 @@ void TCodeNavigationCommands::GotoCodeItem(const TCodeDeclaration &item)
 
 void TCodeNavigationCommands::ShowDeclarationList(uint8_t flags, const QString &file)
 {
-    // The active document's items as they are now; files just opened get a moment.
-    PrepareEditor(ActiveEditor(), false);
-    TCodeDeclarationLookup::WaitForQueuedFiles(m_manager.Manager(), kNavigatorWait / 2);
-    QList<TCodeDeclaration> items;
-    TCodeDeclarationLookup(m_manager.Manager())
-        .GetGlobalItems(TGlobalCodeFilter::FilterFlagsToItemKinds(flags), items);
-    GotoDeclaration(items, flags, file, QString());
+    // What is parsed now, at once: a project's parse may have thousands of files to go,
+    // and the list takes them as they come.
+    PrepareEditor(ActiveEditor(), false, false);
+    GotoDeclaration(CollectDeclarations(flags), flags, file, QString(), true);
 }
 
 bool TCodeNavigationCommands::GotoNextDeclaration(bool forward)

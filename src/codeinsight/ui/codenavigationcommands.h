@@ -5,7 +5,9 @@
 #include "codeinsight/codenavigator.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -25,8 +27,10 @@ public:
     TCodeNavigationCommands(IMainWindowHost &host, TEditorCodeManager &manager);
 
     // One declaration with a word jumps at once; otherwise the list lets the user choose.
+    // With follow, items are every declaration of the flags' kinds, and the list takes them
+    // anew as the parse goes on while it shows.
     void GotoDeclaration(const QList<TCodeDeclaration> &items, uint8_t flags, const QString &file,
-                         const QString &word);
+                         const QString &word, bool follow = false);
     // Opens the item's document when needed and puts the caret on the item.
     void GotoCodeItem(const TCodeDeclaration &item);
     // Every declaration of the kinds, limited to file when one is given.
@@ -60,7 +64,18 @@ private:
                    const std::function<void(TCodeFileContainer *)> &visit);
     int StartKindOf(EditorControl *editor) const;
     void WriteBlocks(EditorControl *editor, const QList<TCodeDocBlock> &blocks, bool caretToBlock);
+    QList<TCodeDeclaration> CollectDeclarations(uint8_t flags) const;
+    int ParsedFileCount() const;
+    // Gives the open list what the parse added since, and whether it is over.
+    void FollowParse();
 
     IMainWindowHost &m_host;
     TEditorCodeManager &m_manager;
+    // The declaration list while it shows a following list, and what it was filled from.
+    QPointer<TfrmGlobalCodeFilter> m_openList;
+    uint8_t m_openFlags = 0;
+    int m_openParsed = 0;
+    bool m_followEnded = false;
+    QTimer m_followTimer;
+    int m_followInterval = 0;
 };

@@ -239,6 +239,36 @@ bool TfrmGlobalCodeFilter::Execute(uint8_t flags, const QString &fileName,
     return ok;
 }
 
+void TfrmGlobalCodeFilter::UpdateItems(const QList<TCodeDeclaration> &items, bool projectLoaded)
+{
+    ProjectLoaded = projectLoaded;
+    lblHint->setVisible(!ProjectLoaded);
+    // A row the user moved to stays focused; the first row, focused by the list itself, goes
+    // to whatever comes first now.
+    const int focused = FocusedRow() > 0 ? FocusedItem() : -1;
+    const TCodeDeclaration was = focused >= 0 ? m_items.at(focused) : TCodeDeclaration();
+    m_ready = false;
+    m_items = items;
+    m_index.Reset(items);
+    m_sortOrder.clear();
+    Model->SetItems(items);
+    // The file box's list follows the files; what is typed there stays as it is.
+    QStringList listed;
+    for (int i = 0; i < FileFilter->count(); ++i)
+        listed << FileFilter->itemText(i);
+    if (listed != m_index.FileNames()) {
+        QLineEdit *edit = FileFilter->lineEdit();
+        const QString text = edit->text();
+        const int cursor = edit->cursorPosition();
+        FileFilter->clear();
+        FileFilter->addItems(m_index.FileNames());
+        FileFilter->setEditText(text);
+        edit->setCursorPosition(cursor);
+    }
+    m_ready = true;
+    RebuildList(focused >= 0 ? &was : nullptr);
+}
+
 void TfrmGlobalCodeFilter::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -262,7 +292,7 @@ void TfrmGlobalCodeFilter::BoxClicked()
     RebuildList();
 }
 
-void TfrmGlobalCodeFilter::RebuildList()
+void TfrmGlobalCodeFilter::RebuildList(const TCodeDeclaration *keep)
 {
     if (!m_ready)
         return;
@@ -272,7 +302,20 @@ void TfrmGlobalCodeFilter::RebuildList()
                                          m_sortColumn >= 0 ? &m_sortOrder : nullptr);
     Model->SetRows(rows);
     fitColumns();
-    if (!rows.isEmpty()) {
+    const auto same = [keep](const TCodeDeclaration &d) {
+        return d.Name == keep->Name && d.FileName == keep->FileName && d.Line == keep->Line &&
+               d.Column == keep->Column && d.Kind == keep->Kind && d.OwnerClass == keep->OwnerClass;
+    };
+    int kept = -1;
+    for (int row = 0; keep && row < rows.size(); ++row) {
+        if (same(m_items.at(rows.at(row)))) {
+            kept = row;
+            break;
+        }
+    }
+    if (kept >= 0) {
+        FocusRow(kept);
+    } else if (!rows.isEmpty()) {
         FocusRow(0);
         VST->scrollToTop();
     }

@@ -32,6 +32,10 @@ public:
     bool Execute(uint8_t flags, const QString &fileName, const QList<TCodeDeclaration> &items,
                  TCodeDeclaration &chosen);
 
+    // Replaces the items while the dialog shows, as the parse goes on: the texts, the boxes,
+    // the sort and the focused item stay; the hint shows while projectLoaded is false.
+    void UpdateItems(const QList<TCodeDeclaration> &items, bool projectLoaded);
+
     // The search history, newest first; the caller keeps it between requests.
     QStringList History() const;
     void SetHistory(const QStringList &history);
@@ -78,7 +82,8 @@ protected:
 private:
     QList<QCheckBox *> Boxes() const;
     void BoxClicked();
-    void RebuildList();
+    // The first row is focused, or keep where it is still listed.
+    void RebuildList(const TCodeDeclaration *keep = nullptr);
     void fitColumns();
     void FocusChanged();
     void ResetHistory();

@@ -51,8 +51,11 @@ TfrmProjectTodoBug::TfrmProjectTodoBug(QWidget *parent)
 void TfrmProjectTodoBug::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (ReloadPending)
-        RequestReload();
+    // What the parses asked for while it was hidden, or all of it at its first showing, is
+    // rebuilt as it shows: the user opened it to look now, and no burst of parses is left
+    // to wait for.
+    if (ReloadPending || ReloadCount == 0)
+        Reload();
 }
 
 void TfrmProjectTodoBug::RequestReload()
