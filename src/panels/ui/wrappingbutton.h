@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCheckBox>
-#include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
