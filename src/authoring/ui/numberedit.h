@@ -14,7 +14,6 @@ public:
     TNumberEdit(int maximum, const QString &text, QWidget *parent = nullptr);
 
     void setText(const QString &text);
-    int Maximum() const { return m_maximum; }
     // The number the field holds; 0 for an empty field or one that is no number.
     int Number() const;
 
