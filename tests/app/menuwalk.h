@@ -5,7 +5,8 @@
 // page; one file each, so that each has its own time). An item the
 // menu shows enabled does something the user sees (a window, a message, a change of a
 // document, a panel, a mark, a check, the clipboard, a page opened) or says why not; an
-// item it shows disabled is disabled for its key and its toolbar buttons too.
+// item it shows disabled is disabled for its key and its toolbar buttons too. Every window
+// an item opens shows its labels' texts as they are written.
 #include "app/shortcuttable.h"
 #include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
@@ -21,6 +22,7 @@
 
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
+#include "tests/support/wholetext.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
@@ -235,6 +237,8 @@ protected:
             if (!w || w == form.get() || !w->isVisible() || baseline.contains(w) ||
                 w->windowType() == Qt::ToolTip)
                 continue;
+            for (const QString &label : testsupport::MarkupLabels(w))
+                markupLabels << w->windowTitle() + QStringLiteral(": ") + label;
             if (auto *box = qobject_cast<QMessageBox *>(w.data())) {
                 ++messages;
                 seenWindows << QStringLiteral("message ") + box->text();
@@ -585,6 +589,9 @@ protected:
                                 QStringLiteral(" > ") + action->text(),
                             faults, restore);
         closer.stop();
+        // Every window's labels show their text as written.
+        markupLabels.removeDuplicates();
+        faults << markupLabels;
         return faults;
     }
 
@@ -597,6 +604,7 @@ protected:
     QTimer closer;
     QSet<QWidget *> baseline;
     QStringList seenWindows;
+    QStringList markupLabels;
     int messages = 0;
     int itemCount = 0;
     int settingsChanged = 0;

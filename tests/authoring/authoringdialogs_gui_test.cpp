@@ -19,6 +19,7 @@
 #include "weblang/ui/registerweblangpart.h"
 
 #include "tests/app/scriptedprompts.h"
+#include "tests/support/wholetext.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -38,6 +41,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,10 +73,25 @@ void dialogSetField(QWidget *dialog, const char *name, const char *value)
         memo->setPlainText(text);
     else if (auto *box = qobject_cast<QAbstractButton *>(w))
         box->setChecked(text == QLatin1String("1"));
-    else if (auto *arrows = qobject_cast<QSpinBox *>(w))
-        arrows->setValue(text.toInt());
+    else if (auto *number = qobject_cast<QAbstractSpinBox *>(w))
+        number->findChild<QLineEdit *>()->setText(text);
     else
         FAIL() << name;
+}
+
+// Clicks an arrow of a number field with the mouse.
+void dialogClickArrow(QWidget *dialog, const char *name, bool up)
+{
+    auto *number = dialog->findChild<QAbstractSpinBox *>(QLatin1String(name));
+    ASSERT_NE(number, nullptr) << name;
+    QStyleOptionSpinBox option;
+    option.initFrom(number);
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = number->buttonSymbols();
+    option.frame = number->hasFrame();
+    const QRect arrow = number->style()->subControlRect(
+        QStyle::CC_SpinBox, &option, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, number);
+    QTest::mouseClick(number, Qt::LeftButton, {}, arrow.center());
 }
 
 void dialogSetCell(QWidget *dialog, const char *grid, int row, int col, const char *text)
@@ -191,7 +211,7 @@ protected:
             for (QPushButton *b : d->findChildren<QPushButton *>()) {
                 if (b->isDefault())
                     ok = b;
-                if (b->text() == QLatin1String("Cancel"))
+                if (QString(b->text()).remove(QLatin1Char('&')) == QLatin1String("Cancel"))
                     cancel = b;
             }
             ASSERT_TRUE(ok && cancel);
@@ -236,7 +256,7 @@ TEST_F(AuthoringDialogs, EachDialogInsertsItsElement)
          [](QWidget *d) {
              // Typing a count alone leaves the grid; the arrows resize it.
              dialogSetField(d, "edt_cols", "5");
-             dialogSetField(d, "edt_rows_updown", "2");
+             dialogClickArrow(d, "edt_rows", true);
              dialogSetCell(d, "TableGrid", 0, 0, "a");
              dialogSetCell(d, "TableGrid", 1, 0, "b & c");
              dialogSetField(d, "edt_summary", "S");
@@ -248,7 +268,7 @@ TEST_F(AuthoringDialogs, EachDialogInsertsItsElement)
          [](QWidget *d) {
              dialogSetField(d, "cbType", "Numbers");
              dialogSetField(d, "edtPosition", "4");
-             dialogSetField(d, "edtItems_updown", "2");
+             dialogClickArrow(d, "edtItems", true);
              dialogSetCell(d, "StringGrid1", 0, 0, "x");
              dialogSetCell(d, "StringGrid1", 1, 0, "y");
              dialogSetField(d, "rb_output_single_quotes", "1");
@@ -721,4 +741,205 @@ TEST_F(AuthoringDialogs, SmartyTagsPassOnlyInSmartyTemplates)
             EXPECT_EQ(text(), QString::fromUtf8(target == smarty ? r.smarty : r.html));
         }
     }
+}
+
+// Each number of a dialog is one field with its arrows, wide enough for the largest
+// number they give: the value is shown once, and whole.
+TEST_F(AuthoringDialogs, EachNumberIsOneFieldShownWhole)
+{
+    const struct
+    {
+        const char *item;
+        const char *dialog;
+        QList<const char *> fields;
+        int maximum;
+    } rows[] = {
+        {"ItemImage", "dlg_picture", {"edt_width", "edt_height"}, 10000},
+        {"ItemTable", "dlg_table", {"edt_rows", "edt_cols"}, 100},
+        {"ItemList", "dlg_list", {"edtItems", "edtPosition"}, 1000},
+        {"ItemCombobox", "dlg_form_dropdown", {"edt_size"}, 100},
+        {"btnFlash", "dlg_flash", {"edt_width", "edt_height"}, 10000},
+        {"ItemTextbox", "dlg_form_text", {"edt_size"}, 10000},
+        {"ItemTextarea", "dlg_form_textbox", {"edt_cols", "edt_rows", "edt_length"}, 10000},
+        {"ItemFileUpload", "dlg_form_file", {"edt_size"}, 100},
+        {"ItemImageButton", "dlg_form_image", {"edt_width", "edt_height"}, 10000},
+        {"btn_item_layer",
+         "Tdlg_divContainer",
+         {"edt_top", "edt_left", "edt_width", "edt_height"},
+         10000},
+        {"btnIframe", "TdlgiFrame", {"edt_width", "edt_height"}, 10000},
+        {"btnJavaScriptWindowOpen", "Tdlg_openwindow", {"sEdit1", "sEdit2"}, 1000},
+    };
+    openDocument();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.dialog);
+        const auto check = [&row](QWidget *d) {
+            QStringList faults;
+            // Each value once: as many edits show it as there are fields of it.
+            QStringList values;
+            for (const char *name : row.fields)
+                for (auto *edit : d->findChildren<QLineEdit *>())
+                    if (edit->objectName() == QLatin1String(name) ||
+                        edit->parent()->objectName() == QLatin1String(name))
+                        values << edit->text();
+            for (const char *name : row.fields) {
+                auto *number = d->findChild<QAbstractSpinBox *>(QLatin1String(name));
+                if (!number) {
+                    faults << QStringLiteral("%1 has no arrows of its own").arg(name);
+                    continue;
+                }
+                auto *edit = number->findChild<QLineEdit *>();
+                const QString value = edit->text();
+                int shown = 0;
+                for (const QLineEdit *other : d->findChildren<QLineEdit *>())
+                    shown += other->isVisible() && other->text() == value;
+                if (shown != values.count(value))
+                    faults
+                        << QStringLiteral("%1 \"%2\" shown %3 times").arg(name, value).arg(shown);
+                // QLineEdit keeps 2 pixels a side free of text.
+                const int needed =
+                    edit->fontMetrics().horizontalAdvance(QString::number(row.maximum)) + 4;
+                if (!number->isVisible() || edit->width() < needed)
+                    faults << QStringLiteral("%1: %2 px for %3 px")
+                                  .arg(name)
+                                  .arg(edit->width())
+                                  .arg(needed);
+            }
+            EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+        };
+        ASSERT_TRUE(run({row.item, row.dialog, check, "", nullptr}, DialogClose::Cancel));
+    }
+}
+
+// A number field keeps what is typed, also emptied once the focus has left it, and
+// its arrows step the number; a grid follows the arrows, not the typing.
+TEST_F(AuthoringDialogs, NumberFieldsKeepWhatIsTypedAndArrowsStep)
+{
+    const auto typeInto = [](QWidget *d, const char *name, const char *typed) {
+        auto *number = d->findChild<QAbstractSpinBox *>(QLatin1String(name));
+        ASSERT_NE(number, nullptr) << name;
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClicks(number, QLatin1String(typed));
+        // On to the next field, as the user leaves it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(number->hasFocus()) << name;
+    };
+    const DialogTableRow rows[] = {
+        {"btn_item_layer", "Tdlg_divContainer",
+         [typeInto](QWidget *d) { typeInto(d, "edt_top", ""); },
+         "<div id=\"\" style=\"position: absolute; left:100px; width:100px; height:100px;\">"
+         "</div>",
+         nullptr},
+        {"btnIframe", "TdlgiFrame",
+         [typeInto](QWidget *d) {
+             typeInto(d, "edt_width", "");
+             typeInto(d, "edt_height", "50%");
+         },
+         "<iframe height=\"50%\"></iframe>", nullptr},
+        {"ItemPassword", "dlg_form_password",
+         [typeInto](QWidget *d) { typeInto(d, "edt_size", ""); }, "<input type=\"password\">",
+         nullptr},
+        {"ItemTable", "dlg_table",
+         [typeInto](QWidget *d) {
+             auto *grid = d->findChild<QTableWidget *>(QStringLiteral("TableGrid"));
+             typeInto(d, "edt_cols", "4");
+             EXPECT_EQ(grid->columnCount(), 1);
+             dialogClickArrow(d, "edt_rows", true);
+             dialogClickArrow(d, "edt_rows", true);
+             EXPECT_EQ(d->findChild<QAbstractSpinBox *>(QStringLiteral("edt_rows"))->text(), "3");
+             // From the number typed.
+             dialogClickArrow(d, "edt_cols", false);
+             EXPECT_EQ(d->findChild<QAbstractSpinBox *>(QStringLiteral("edt_cols"))->text(), "3");
+             EXPECT_EQ(grid->rowCount(), 3);
+             EXPECT_EQ(grid->columnCount(), 3);
+             // The arrows stop at the ends of the range, the grid at one row.
+             typeInto(d, "edt_rows", "1");
+             dialogClickArrow(d, "edt_rows", false);
+             dialogClickArrow(d, "edt_rows", false);
+             EXPECT_EQ(d->findChild<QAbstractSpinBox *>(QStringLiteral("edt_rows"))->text(), "0");
+             EXPECT_EQ(grid->rowCount(), 1);
+         },
+         "<table>\n<tr>\n\t<td></td>\n\t<td></td>\n\t<td></td>\n</tr>\n</table>", nullptr},
+    };
+    openDocument();
+    setHtmlVersion(2);
+    for (const DialogTableRow &row : rows) {
+        SCOPED_TRACE(row.dialog);
+        doc->Editor()->setAllText(QString());
+        const DialogTableRow active = {row.item, row.dialog,
+                                       [&row](QWidget *d) {
+                                           QApplication::setActiveWindow(d);
+                                           row.fill(d);
+                                       },
+                                       row.html, nullptr};
+        ASSERT_TRUE(run(active, DialogClose::Ok));
+        EXPECT_EQ(text(), QString::fromUtf8(row.html));
+    }
+}
+
+// What the dialogs show reads whole, in the 11 point font a desktop commonly gives: every
+// tab of their pages however small the window is made, the Layer's header with its
+// "<div>" shown as written, no label taken for markup, and the special characters'
+// columns each as wide as their longest entry, all in sight at once.
+TEST_F(AuthoringDialogs, DialogsReadWhole)
+{
+    const testsupport::DesktopFontSize desktopFont;
+    const struct
+    {
+        const char *item;
+        const char *dialog;
+    } rows[] = {
+        {"ItemLink", "dlg_hyperlink"},
+        {"ItemImage", "dlg_picture"},
+        {"ItemTable", "dlg_table"},
+        {"ItemList", "dlg_list"},
+        {"ItemForm", "dlg_form_form"},
+        {"ItemTextbox", "dlg_form_text"},
+        {"ItemCombobox", "dlg_form_dropdown"},
+        {"btnFlash", "dlg_flash"},
+        {"btnMeta", "dlg_meta"},
+        {"btnChar", "dlg_specialCharacters"},
+        {"btn_item_layer", "Tdlg_divContainer"},
+        {"btnIframe", "TdlgiFrame"},
+        {"btnJavaScriptWindowOpen", "Tdlg_openwindow"},
+    };
+    openDocument();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.dialog);
+        const auto check = [](QWidget *d) {
+            QStringList cut = testsupport::MarkupLabels(d);
+            for (QTreeWidget *list : d->findChildren<QTreeWidget *>()) {
+                cut << testsupport::CutHeaderTexts(list->header());
+                cut << testsupport::CutCells(list, {0, 1, 2});
+                if (list->header()->length() > list->viewport()->width())
+                    cut << QStringLiteral("%1 scrolls sideways").arg(list->objectName());
+            }
+            // Made as small as the user can make it, its tabs still read whole.
+            const QSize smallest = d->minimumSizeHint();
+            d->resize(smallest);
+            EXPECT_TRUE(testsupport::waitFor([d, smallest] { return d->size() == smallest; }));
+            for (QTabWidget *pages : d->findChildren<QTabWidget *>())
+                cut << testsupport::CutTabs(pages);
+            EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+        };
+        EXPECT_TRUE(run({row.item, row.dialog, check, "", nullptr}, DialogClose::Cancel));
+    }
+    // The Layer's header as written, plain and whole.
+    const DialogTableRow layer = {
+        "btn_item_layer", "Tdlg_divContainer",
+        [](QWidget *d) {
+            const QString header =
+                QStringLiteral("Defines a block of content \"<div>\" in the document");
+            QLabel *shown = nullptr;
+            for (QLabel *label : d->findChildren<QLabel *>())
+                if (label->text() == header)
+                    shown = label;
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+            EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(header));
+        },
+        "", nullptr};
+    EXPECT_TRUE(run(layer, DialogClose::Cancel));
 }

@@ -19,6 +19,7 @@
 #include "authoring/ui/dialogfilepicker.h"
 #include "authoring/ui/dlgstylesheet.h"
 #include "authoring/ui/hslcolorpicker.h"
+#include "authoring/ui/numberedit.h"
 #include "authoring/ui/registerauthoringpart.h"
 #include "authoring/ui/styledialogcommands.h"
 #include "authoring/ui/tarnfontlistbox2000.h"

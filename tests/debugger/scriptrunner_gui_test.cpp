@@ -22,6 +22,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "testsupport.h"
+#include "wholetext.h"
 #include "windowmanagersession.h"
 
 #include <QAbstractButton>
@@ -560,6 +561,23 @@ TEST_F(ScriptRunnerWindow, ErrorListJumpShowsTheLineInTheCode)
         EXPECT_LT(299, first + shown) << "first " << first << ", " << shown << " shown";
     }
     EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+}
+
+// A syntax error reads whole in the "PHP" panel: each column as wide as what it shows,
+// the long message with its file name included, and the list scrolls sideways for it.
+TEST_F(ScriptRunnerWindow, SyntaxErrorsReadWhole)
+{
+    const QString path = dir.filePath("a folder with a rather long name/checked.php");
+    writeFile(path, "<?php\nif (\n");
+    ASSERT_NE(open(path), nullptr);
+    run("btn_SyntaxCheck");
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_EQ(panel()->RowCount(), 1);
+    QTreeWidget *list = panel()->CompilerOutput;
+    ASSERT_TRUE(testsupport::waitFor([list] { return list->isVisible(); }));
+    QStringList cut = testsupport::CutHeaderTexts(list->header());
+    cut << testsupport::CutCells(list, {0, 1, 2, 3});
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // The arguments reach $_GET under php-cli and php-cgi alike, and the history

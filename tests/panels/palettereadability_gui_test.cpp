@@ -1,10 +1,12 @@
 // Text reads on a dark desktop as on a light one: every style of every highlighter
 // the editor offers keeps a contrast of at least 3:1 against its own background,
-// the gutter's numbers against the gutter, and the status bar's project label
-// against the bar. The editor's text and background are the colour scheme's pair;
+// the gutter's numbers against the gutter, the status bar's project label against
+// the bar, and an empty list's "There are no items to show." at 4.5:1 on the list,
+// as text must. The editor's text and background are the colour scheme's pair;
 // the desktop palette (Fusion with a dark or a light palette, as a desktop's Qt
 // settings give it) decides neither. Each palette is a desktop of its own: the
 // test runs in a fresh program under a window manager, as the program starts.
+#include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -19,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
@@ -168,6 +172,33 @@ void checkReadable(const QPalette &palette)
     const QColor bar = form->statusBar()->palette().color(form->statusBar()->backgroundRole());
     EXPECT_GE(ColourContrast::Ratio(ink, bar), 3.0)
         << ink.name().toStdString() << " on " << bar.name().toStdString();
+
+    // "There are no items to show." over an empty list (the PHP panel's, shown through its
+    // View > Tool Panels item), as drawn: its strongest ink on the list's background.
+    QAction *phpItem = nullptr;
+    for (QAction *item : form->DockPanels().ToolPanelsMenu()->actions())
+        if (auto *dock =
+                qobject_cast<QDockWidget *>(item->property("velmoraDock").value<QObject *>());
+            dock && dock->objectName() == QLatin1String("frmDockDebugPHP_1"))
+            phpItem = item;
+    ASSERT_NE(phpItem, nullptr);
+    phpItem->trigger();
+    QLabel *empty = nullptr;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        for (QLabel *l : form->findChildren<QLabel *>(QStringLiteral("lblEmptyList")))
+            if (l->isVisible() &&
+                l->parentWidget()->parentWidget()->objectName() == QLatin1String("CompilerOutput"))
+                empty = l;
+        return empty != nullptr;
+    }));
+    const QImage drawn = empty->parentWidget()->grab().toImage();
+    const QColor paper = drawn.pixelColor(1, 1);
+    double strongest = 1;
+    const QRect text = empty->geometry();
+    for (int y = text.top(); y <= text.bottom() && y < drawn.height(); ++y)
+        for (int x = text.left(); x <= text.right() && x < drawn.width(); ++x)
+            strongest = qMax(strongest, ColourContrast::Ratio(drawn.pixelColor(x, y), paper));
+    EXPECT_GE(strongest, 4.5) << "on " << paper.name().toStdString();
 
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form.reset();

@@ -53,6 +53,7 @@
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
 #include "tests/support/eventticks.h"
+#include "tests/support/wholetext.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -79,7 +80,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTcpSocket>
@@ -87,6 +91,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <Qsci/qscilexer.h>
 
@@ -2838,4 +2844,33 @@ TEST_F(PreferencesWindow, TabInsideAnOriginalSurvivesOkAndTheNextOpening)
         ok(d);
     });
     EXPECT_EQ(testsupport::readFile(corrections), "a\tb\tc\np\tq\tr\n");
+}
+
+// Every page reads whole in the dialog as it opens, in the 11 point font a desktop
+// commonly gives: no caption of a box, option or label is cut, and none needs scrolling
+// sideways ("# 2: ... marked in the gutter" on Syntax Check was cut behind a horizontal
+// scroll bar).
+TEST_F(PreferencesWindow, EveryPageReadsWholeWithoutScrollingSideways)
+{
+    const testsupport::DesktopFontSize desktopFont;
+    runDialog([&](Tdlg_preferences &d) {
+        auto *tree = control<QTreeWidget>(d, "TreeViewPreferenceSelect");
+        QStringList pages;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            pages << (*it)->text(0);
+        ASSERT_GT(pages.size(), 20);
+        QStringList cut;
+        for (const QString &page : pages) {
+            ASSERT_TRUE(d.SelectNode(page)) << page.toStdString();
+            QApplication::processEvents();
+            auto *scroll = qobject_cast<QScrollArea *>(
+                control<QStackedWidget>(d, "TabControl")->currentWidget());
+            ASSERT_NE(scroll, nullptr) << page.toStdString();
+            if (scroll->horizontalScrollBar()->isVisible())
+                cut << page + QStringLiteral(": scrolls sideways");
+            for (const QString &caption : testsupport::CutCaptions(scroll->widget()))
+                cut << page + QStringLiteral(": ") + caption;
+        }
+        EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+    });
 }

@@ -15,6 +15,7 @@
 #include "remotefs/ui/registerremotefspart.h"
 
 #include "tests/support/modelchecker.h"
+#include "tests/support/wholetext.h"
 #include "testsupport.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/remotecommands.h"
@@ -33,6 +34,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -477,3 +479,47 @@ TEST_F(FtpPanelWindow, UnreadableAccountsFileIsKept)
 }
 
 } // namespace
+
+// Tools > "FTP..." > "New...": the account's tabs read whole, also with the window made
+// as small as it goes ("SFTP (Public key)" was cut to "SFTP (Pu").
+TEST_F(FtpPanelWindow, PropertiesTabsReadWhole)
+{
+    form->show();
+    const testsupport::DesktopFontSize desktopFont;
+    QStringList cut;
+    bool newPressed = false;
+    bool seen = false;
+    QTimer answers;
+    // Buttons are pressed from the event loop: the dialog they open runs its own.
+    auto press = [](QAbstractButton *button) {
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+    };
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *manager = qobject_cast<TDlgFtpOverview *>(modal)) {
+            if (!newPressed)
+                press(manager->findChild<QPushButton *>("btnNew"));
+            else if (seen)
+                press(manager->findChild<QPushButton *>("btnClose"));
+            newPressed = true;
+        } else if (auto *properties = qobject_cast<TFrmFtpProperties *>(modal)) {
+            // Looked at once; the manager takes over again once it is gone.
+            answers.stop();
+            seen = true;
+            auto *pages = properties->findChild<QTabWidget *>("pcFTPType");
+            ASSERT_NE(pages, nullptr);
+            cut << testsupport::CutTabs(pages);
+            const QSize smallest = properties->minimumSizeHint();
+            properties->resize(smallest);
+            EXPECT_TRUE(testsupport::waitFor([&] { return properties->size() == smallest; }));
+            cut << testsupport::CutTabs(pages);
+            properties->reject();
+            answers.start(20);
+        }
+    });
+    answers.start(20);
+    form->Action("btn_tools_ftp")->trigger();
+    answers.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+}

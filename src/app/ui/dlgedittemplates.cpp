@@ -135,6 +135,7 @@ QWidget *Tdlg_EditTemplates::createPanel(int language, const QString &text)
             auto *label =
                 new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(names.at(i)), panel);
             label->setObjectName(QStringLiteral("lblParameter%1").arg(i));
+            label->setTextFormat(Qt::RichText);
             label->setCursor(Qt::PointingHandCursor);
             connect(label, &QLabel::linkActivated, this, [this, editor](const QString &p) {
                 editor->insertAtCaret(p);

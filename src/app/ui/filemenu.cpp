@@ -8,6 +8,7 @@
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filecommandprompts.h"
+#include "app/ui/filedialogcolumns.h"
 #include "app/ui/fileformatmenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -250,6 +251,7 @@ void TFileMenu::openFiles()
     QFileDialog dialog(m_form);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDirectory(start);
+    FileDialogColumns::ShowWhole(dialog);
     const QStringList filters = fileFilters();
     dialog.setNameFilters(filters);
     // Entry 14 is "All Formats".

@@ -1,4 +1,6 @@
 #include "app/ui/messageboxprompts.h"
+
+#include "app/ui/filedialogcolumns.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -73,6 +75,7 @@ QString TMessageBoxPrompts::AskSaveAsName(const QString &startFolder, const QStr
     QFileDialog dialog(owner());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    FileDialogColumns::ShowWhole(dialog);
     if (!startFolder.isEmpty())
         dialog.setDirectory(startFolder);
     dialog.selectFile(shortName);

@@ -5,7 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QSpinBox;
+class TNumberEdit;
 
 // The "Layer" dialog: a positioned division around the selected text.
 class Tdlg_divContainer : public QDialog
@@ -18,7 +18,8 @@ public:
 
     QLineEdit *edt_id = nullptr;
     QComboBox *cb_position = nullptr;
-    QSpinBox *edt_top = nullptr, *edt_left = nullptr, *edt_width = nullptr, *edt_height = nullptr;
+    TNumberEdit *edt_top = nullptr, *edt_left = nullptr, *edt_width = nullptr,
+                *edt_height = nullptr;
     QLineEdit *edt_index = nullptr;
     QCheckBox *chk_escape = nullptr;
 

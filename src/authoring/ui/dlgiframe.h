@@ -4,7 +4,7 @@
 
 class QCheckBox;
 class QLineEdit;
-class QSpinBox;
+class TNumberEdit;
 
 // The "iFrame" dialog: an inline frame.
 class TdlgiFrame : public QDialog
@@ -19,5 +19,5 @@ public:
 
     QLineEdit *edt_url = nullptr;
     QCheckBox *chk_fullpath = nullptr;
-    QSpinBox *edt_width = nullptr, *edt_height = nullptr;
+    TNumberEdit *edt_width = nullptr, *edt_height = nullptr;
 };

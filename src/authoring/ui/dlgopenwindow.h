@@ -5,7 +5,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QSpinBox;
+class TNumberEdit;
 
 // The "JavaScript - Window.Open()" dialog: a call that opens a browser window.
 class Tdlg_openwindow : public QDialog
@@ -22,5 +22,5 @@ public:
     QComboBox *Edit1 = nullptr; // URL
     // "Toolbar" to "Copy History", one feature slot each.
     QList<QCheckBox *> Options;
-    QSpinBox *sEdit1 = nullptr, *sEdit2 = nullptr; // width, height
+    TNumberEdit *sEdit1 = nullptr, *sEdit2 = nullptr; // width, height
 };

@@ -2,6 +2,7 @@
 
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/attributeescaper.h"
+#include "authoring/ui/numberedit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,14 +12,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +42,9 @@ TElementDialog::TElementDialog(const TElementDialogDescription &description,
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
+    // Every tab reads whole: the window is as wide as its tabs need.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setElideMode(Qt::ElideNone);
     layout->addWidget(m_pages);
     for (const TPageDescription &page : description.Pages) {
         auto *widget = new QWidget(m_pages);
@@ -73,6 +74,7 @@ TElementDialog::TElementDialog(const TElementDialogDescription &description,
             QStringLiteral("<a href=\"%1\">Help</a>").arg(description.HelpUrl.toHtmlEscaped()),
             this);
         help->setObjectName(QStringLiteral("lblHelp"));
+        help->setTextFormat(Qt::RichText);
         // The desktop's browser opens the page.
         help->setOpenExternalLinks(true);
         auto *row = new QHBoxLayout;
@@ -98,33 +100,9 @@ void TElementDialog::addField(QFormLayout *layout, const TFieldDescription &fiel
         break;
     }
     case K::Number: {
-        // The edit may be emptied; only the arrows change the number.
-        auto *edit = new QLineEdit(field.Initial, parent);
-        edit->setObjectName(field.Name);
-        auto *arrows = new QSpinBox(parent);
-        arrows->setObjectName(field.Name + QStringLiteral("_updown"));
-        arrows->setRange(0, field.Max);
-        arrows->setValue(field.Initial.toInt());
-        arrows->setFixedWidth(arrows->sizeHint().height());
-        connect(edit, &QLineEdit::textEdited, arrows, [arrows](const QString &text) {
-            const QSignalBlocker quiet(arrows);
-            arrows->setValue(text.toInt());
-        });
-        connect(arrows, &QSpinBox::valueChanged, edit,
-                [edit](int value) { edit->setText(QString::number(value)); });
-        auto *row = new QHBoxLayout;
-        row->addWidget(edit, 1);
-        row->addWidget(arrows);
-        // The label names the edit; the arrows beside it carry the same name.
-        auto *label = new QLabel(field.Caption, parent);
-        label->setBuddy(edit);
-        QString name = field.Caption;
-        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        name = name.trimmed();
-        if (name.endsWith(QLatin1Char(':')))
-            name.chop(1);
-        arrows->setAccessibleName(name);
-        layout->addRow(label, row);
+        auto *number = new TNumberEdit(field.Max, field.Initial, parent);
+        number->setObjectName(field.Name);
+        layout->addRow(field.Caption, number);
         break;
     }
     case K::List:
@@ -229,10 +207,12 @@ TDialogFields TElementDialog::Fields() const
 {
     TDialogFields f;
     for (const QLineEdit *edit : findChildren<QLineEdit *>()) {
-        // The editors inside lists are read through their lists.
-        if (!edit->objectName().isEmpty())
+        // The editors inside lists and number fields are read through those.
+        if (!edit->objectName().isEmpty() && !qobject_cast<QAbstractSpinBox *>(edit->parent()))
             f.Values.insert(edit->objectName(), edit->text());
     }
+    for (const TNumberEdit *number : findChildren<TNumberEdit *>())
+        f.Values.insert(number->objectName(), number->text());
     for (const QComboBox *list : findChildren<QComboBox *>())
         f.Values.insert(list->objectName(), list->currentText());
     for (const QAbstractButton *box : findChildren<QAbstractButton *>())

@@ -14,7 +14,7 @@ struct TFieldDescription
 {
     enum class TKind {
         Edit,         // a line edit
-        Number,       // a line edit with an up-down (0 to Max); the edit may be emptied
+        Number,       // a number field with arrows (0 to Max); the text may be emptied
         List,         // a fixed drop-down list
         EditableList, // a drop-down list the user may type into
         Check,        // a check box

@@ -2,6 +2,7 @@
 
 #include "authoring/ui/dropdownitemdialog.h"
 #include "authoring/ui/elementdialog.h"
+#include "authoring/ui/numberedit.h"
 #include "base/imagesize.h"
 #include "platform/ui/listviewrows.h"
 
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -111,7 +111,7 @@ void addAddressBrowse(TElementDialog &d, const QString &caption, const QString &
 }
 
 // A grid of editable cells whose size follows the arrows of the rows (and columns)
-// up-downs, never fewer than one; typing a number alone resizes nothing.
+// fields, never fewer than one; typing a number alone resizes nothing.
 QTableWidget *addGrid(TElementDialog &d, int page, const QString &name, const QString &rows,
                       const QString &cols)
 {
@@ -120,12 +120,13 @@ QTableWidget *addGrid(TElementDialog &d, int page, const QString &name, const QS
     grid->horizontalHeader()->setVisible(!cols.isEmpty());
     grid->setTabKeyNavigation(true);
     d.PageLayout(page)->addRow(grid);
-    if (auto *arrows = d.Field<QSpinBox>(rows + QStringLiteral("_updown")))
-        QObject::connect(arrows, &QSpinBox::valueChanged, grid,
+    if (auto *number = d.Field<TNumberEdit>(rows))
+        QObject::connect(number, &TNumberEdit::Stepped, grid,
                          [grid](int n) { grid->setRowCount(qMax(1, n)); });
-    if (auto *arrows = d.Field<QSpinBox>(cols + QStringLiteral("_updown")))
-        QObject::connect(arrows, &QSpinBox::valueChanged, grid,
-                         [grid](int n) { grid->setColumnCount(qMax(1, n)); });
+    if (!cols.isEmpty())
+        if (auto *number = d.Field<TNumberEdit>(cols))
+            QObject::connect(number, &TNumberEdit::Stepped, grid,
+                             [grid](int n) { grid->setColumnCount(qMax(1, n)); });
     d.AddFieldReader([grid](TDialogFields &f) {
         f.Grid.clear();
         for (int r = 0; r < grid->rowCount(); ++r) {
@@ -258,9 +259,9 @@ TElementDialogDescription Image(TDocumentFileSource documentFile)
                              int height = 0;
                              const bool loaded = GetImageSize(file, width, height);
                              // A picture that does not load writes no size at all.
-                             d.Field<QLineEdit>(QStringLiteral("edt_width"))
+                             d.Field<TNumberEdit>(QStringLiteral("edt_width"))
                                  ->setText(loaded ? QString::number(width) : QString());
-                             d.Field<QLineEdit>(QStringLiteral("edt_height"))
+                             d.Field<TNumberEdit>(QStringLiteral("edt_height"))
                                  ->setText(loaded ? QString::number(height) : QString());
                          });
     };
@@ -315,12 +316,9 @@ TElementDialogDescription List()
             ->setAccessibleName(QStringLiteral("Items"));
         // The start number is a numbered list's only.
         auto *type = d.Field<QComboBox>(QStringLiteral("cbType"));
-        auto *position = d.Field<QLineEdit>(QStringLiteral("edtPosition"));
-        auto *arrows = d.Field<QSpinBox>(QStringLiteral("edtPosition_updown"));
-        const auto follow = [type, position, arrows] {
-            const bool numbers = type->currentText() == QLatin1String("Numbers");
-            position->setEnabled(numbers);
-            arrows->setEnabled(numbers);
+        auto *position = d.Field<TNumberEdit>(QStringLiteral("edtPosition"));
+        const auto follow = [type, position] {
+            position->setEnabled(type->currentText() == QLatin1String("Numbers"));
         };
         QObject::connect(type, &QComboBox::currentIndexChanged, &d, follow);
         follow();
@@ -423,10 +421,10 @@ TElementDialogDescription FormControl(ElementDialogText::TFormControl control,
                                  int height = 0;
                                  // A picture that does not load keeps the sizes typed.
                                  if (GetImageSize(file, width, height)) {
-                                     d.Field<QSpinBox>(QStringLiteral("edt_width_updown"))
-                                         ->setValue(qMin(width, 10000));
-                                     d.Field<QSpinBox>(QStringLiteral("edt_height_updown"))
-                                         ->setValue(qMin(height, 10000));
+                                     d.Field<TNumberEdit>(QStringLiteral("edt_width"))
+                                         ->setText(QString::number(qMin(width, 10000)));
+                                     d.Field<TNumberEdit>(QStringLiteral("edt_height"))
+                                         ->setText(QString::number(qMin(height, 10000)));
                                  }
                              });
         };

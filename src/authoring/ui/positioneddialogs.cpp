@@ -5,6 +5,7 @@
 #include "authoring/ui/dlgdivcontainer.h"
 #include "authoring/ui/dlgiframe.h"
 #include "authoring/ui/dlgopenwindow.h"
+#include "authoring/ui/numberedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,26 +17,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QSpinBox *positionedSpin(QWidget *parent, const char *name, int value, int maximum)
+TNumberEdit *positionedNumber(QWidget *parent, const char *name, int value, int maximum)
 {
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QLatin1String(name));
-    spin->setRange(0, maximum);
-    spin->setValue(value);
-    return spin;
-}
-
-// A spin box's field as typed: an emptied field writes nothing.
-QString positionedValue(const QSpinBox *spin)
-{
-    return spin->cleanText();
+    auto *number = new TNumberEdit(maximum, QString::number(value), parent);
+    number->setObjectName(QLatin1String(name));
+    return number;
 }
 
 void positionedButtons(QDialog *dialog, QBoxLayout *layout, const char *ok, const char *cancel)
@@ -66,18 +58,21 @@ Tdlg_divContainer::Tdlg_divContainer(QWidget *parent, const QString &content)
     for (const char *position : TPositionedElements::LayerPositions)
         cb_position->addItem(QLatin1String(position));
     cb_position->setCurrentText(QStringLiteral("absolute"));
-    edt_top = positionedSpin(this, "edt_top", 100, 10000);
-    edt_left = positionedSpin(this, "edt_left", 100, 10000);
-    edt_width = positionedSpin(this, "edt_width", 100, 10000);
-    edt_height = positionedSpin(this, "edt_height", 100, 10000);
+    edt_top = positionedNumber(this, "edt_top", 100, 10000);
+    edt_left = positionedNumber(this, "edt_left", 100, 10000);
+    edt_width = positionedNumber(this, "edt_width", 100, 10000);
+    edt_height = positionedNumber(this, "edt_height", 100, 10000);
     edt_index = new QLineEdit(this);
     edt_index->setObjectName(QStringLiteral("edt_index"));
     chk_escape = new QCheckBox(QStringLiteral("Escape double quotes"), this);
     chk_escape->setObjectName(QStringLiteral("chk_escape"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Defines a block of content \"<div>\" in the document"), this));
+    auto *header =
+        new QLabel(QStringLiteral("Defines a block of content \"<div>\" in the document"), this);
+    // The element's name is shown as it is written, not read as markup.
+    header->setTextFormat(Qt::PlainText);
+    layout->addWidget(header);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Id:"), edt_id);
     form->addRow(QStringLiteral("Position:"), cb_position);
@@ -97,10 +92,10 @@ QString Tdlg_divContainer::Text() const
     TPositionedElements::TLayer layer;
     layer.Id = edt_id->text();
     layer.Position = cb_position->currentText();
-    layer.Top = positionedValue(edt_top);
-    layer.Left = positionedValue(edt_left);
-    layer.Width = positionedValue(edt_width);
-    layer.Height = positionedValue(edt_height);
+    layer.Top = edt_top->text();
+    layer.Left = edt_left->text();
+    layer.Width = edt_width->text();
+    layer.Height = edt_height->text();
     layer.ZIndex = edt_index->text();
     layer.Escape = chk_escape->isChecked();
     return TPositionedElements::Layer(layer, m_content);
@@ -120,8 +115,8 @@ TdlgiFrame::TdlgiFrame(QWidget *parent, const QString &documentFile)
     auto *browse = new QToolButton(general);
     browse->setObjectName(QStringLiteral("btn_browse"));
     browse->setText(QStringLiteral("..."));
-    edt_width = positionedSpin(general, "edt_width", 400, 10000);
-    edt_height = positionedSpin(general, "edt_height", 400, 10000);
+    edt_width = positionedNumber(general, "edt_width", 400, 10000);
+    edt_height = positionedNumber(general, "edt_height", 400, 10000);
     auto *urlRow = new QHBoxLayout;
     urlRow->addWidget(edt_url, 1);
     urlRow->addWidget(browse);
@@ -137,6 +132,7 @@ TdlgiFrame::TdlgiFrame(QWidget *parent, const QString &documentFile)
                                            "element</a>"),
                             this);
     help->setObjectName(QStringLiteral("lblHelp"));
+    help->setTextFormat(Qt::RichText);
     help->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages);
@@ -154,8 +150,7 @@ TdlgiFrame::TdlgiFrame(QWidget *parent, const QString &documentFile)
 
 QString TdlgiFrame::Text() const
 {
-    return TPositionedElements::IFrame(edt_url->text(), positionedValue(edt_width),
-                                       positionedValue(edt_height));
+    return TPositionedElements::IFrame(edt_url->text(), edt_width->text(), edt_height->text());
 }
 
 Tdlg_openwindow::Tdlg_openwindow(QWidget *parent, const QString &documentFile)
@@ -186,8 +181,8 @@ Tdlg_openwindow::Tdlg_openwindow(QWidget *parent, const QString &documentFile)
     // The toolbar feature is always on.
     Options.first()->setChecked(true);
     Options.first()->setEnabled(false);
-    sEdit1 = positionedSpin(options, "sEdit1", 400, 1000);
-    sEdit2 = positionedSpin(options, "sEdit2", 400, 1000);
+    sEdit1 = positionedNumber(options, "sEdit1", 400, 1000);
+    sEdit2 = positionedNumber(options, "sEdit2", 400, 1000);
     grid->addWidget(new QLabel(QStringLiteral("Width:"), options), 4, 0);
     grid->addWidget(sEdit1, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("Height:"), options), 5, 0);
@@ -219,5 +214,5 @@ QString Tdlg_openwindow::Text() const
         if (Options.at(i)->isChecked())
             features[i] = QLatin1String(TPositionedElements::WindowFeatures[i]);
     return TPositionedElements::WindowOpen(Edit1->currentText(), Edit2->text(), features,
-                                           positionedValue(sEdit1), positionedValue(sEdit2));
+                                           sEdit1->text(), sEdit2->text());
 }

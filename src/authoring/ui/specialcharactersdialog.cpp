@@ -5,7 +5,9 @@
 #include "platform/ui/listviewrows.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,7 +39,14 @@ TSpecialCharactersDialog::TSpecialCharactersDialog(IInsertionChannel *channel, Q
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_rows);
     layout->addWidget(buttons);
-    resize(420, 480);
+    // Each column as wide as its longest entry, and the window wide enough for all.
+    ensurePolished();
+    for (int column = 0; column < m_rows->columnCount(); ++column)
+        m_rows->resizeColumnToContents(column);
+    const QMargins margins = layout->contentsMargins();
+    const int listWidth = m_rows->header()->length() + 2 * m_rows->frameWidth() +
+                          m_rows->verticalScrollBar()->sizeHint().width();
+    resize(qMax(420, listWidth + margins.left() + margins.right()), 480);
     m_rows->setFocus();
 }
 

@@ -47,6 +47,9 @@ void TPhpErrorPanel::SetRows(const QList<TPhpErrorRow> &rows)
     for (const TPhpErrorRow &row : rows)
         items << new QTreeWidgetItem({row.Kind, row.Line, row.Message, row.FileName});
     CompilerOutput->addTopLevelItems(items);
+    // The messages read whole; a long one scrolls the list sideways.
+    for (int column = 0; column < CompilerOutput->columnCount(); ++column)
+        CompilerOutput->resizeColumnToContents(column);
 }
 
 QList<TPhpErrorRow> TPhpErrorPanel::Rows() const

@@ -24,6 +24,7 @@ QLabel *AboutLink(const QString &address, const QString &caption, QWidget *paren
                                  .arg(address.toHtmlEscaped(), caption.toHtmlEscaped()),
                              parent);
     label->setObjectName(QStringLiteral("lblLink"));
+    label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QObject::connect(label, &QLabel::linkActivated, label,
                      [](const QString &link) { Tdlg_about::OpenUrl(QUrl(link)); });

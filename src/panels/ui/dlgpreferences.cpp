@@ -15,6 +15,7 @@
 #include "panels/preferencestable.h"
 #include "panels/ui/listspage.h"
 #include "panels/ui/schemespage.h"
+#include "panels/ui/wrappingbutton.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/folderpicker.h"
 #include "platform/ui/messagebox.h"
@@ -448,14 +449,14 @@ QWidget *Tdlg_preferences::buildControl(const TPreferenceRow &row)
     QWidget *control = nullptr;
     switch (row.kind) {
     case K::Switch: {
-        auto *box = new QCheckBox(caption);
+        auto *box = new TWrappingButton<QCheckBox>(caption);
         connect(box, &QCheckBox::toggled, this,
                 [this, name](bool on) { controlChanged(name, on); });
         control = box;
         break;
     }
     case K::Choice: {
-        auto *option = new QRadioButton(caption);
+        auto *option = new TWrappingButton<QRadioButton>(caption);
         // The model keeps the group exclusive.
         option->setAutoExclusive(false);
         connect(option, &QRadioButton::toggled, this, [this, name, option](bool on) {

@@ -1,8 +1,11 @@
 #include "platform/ui/emptylisttext.h"
 
+#include "platform/ui/colourcontrast.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QTimer>
 
 EmptyListText::EmptyListText(QAbstractItemView *view, const QString &text)
@@ -13,7 +16,6 @@ EmptyListText::EmptyListText(QAbstractItemView *view, const QString &text)
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setEnabled(false); // drawn in the palette's disabled text colour
     hide();
     view->viewport()->installEventFilter(this);
 }
@@ -40,6 +42,28 @@ void EmptyListText::AttachAll(QWidget *widget)
     for (QAbstractItemView *view : widget->findChildren<QAbstractItemView *>())
         if (IsList(view))
             Attach(view);
+}
+
+QColor EmptyListText::Colour(const QPalette &palette)
+{
+    // The placeholder colour is often the text colour half transparent: it is taken as
+    // it shows on the list's background, then given the contrast text needs.
+    const QColor base = palette.color(QPalette::Base);
+    const QColor placeholder = palette.color(QPalette::PlaceholderText);
+    const float alpha = placeholder.alphaF();
+    const QColor shown =
+        QColor::fromRgbF(placeholder.redF() * alpha + base.redF() * (1 - alpha),
+                         placeholder.greenF() * alpha + base.greenF() * (1 - alpha),
+                         placeholder.blueF() * alpha + base.blueF() * (1 - alpha));
+    // The contrast the accessibility guidelines ask of text.
+    return ColourContrast::Readable(shown, base, 4.5);
+}
+
+void EmptyListText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(Colour(palette()));
+    painter.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, text());
 }
 
 bool EmptyListText::eventFilter(QObject *watched, QEvent *event)

@@ -18,9 +18,13 @@ public:
     static void AttachAll(QWidget *widget);
     // Whether the view is a list of its own (not a header, nor a pop-up's list).
     static bool IsList(const QAbstractItemView *view);
+    // The text's colour on a list of that palette: the placeholder colour, as strong
+    // as text must be to read.
+    static QColor Colour(const QPalette &palette);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     EmptyListText(QAbstractItemView *view, const QString &text);

@@ -97,6 +97,9 @@ TFrmFtpProperties::TFrmFtpProperties(Mode mode, QWidget *parent)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pcFTPType"));
+    // Every tab reads whole: the window is as wide as its tabs need.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setElideMode(Qt::ElideNone);
     layout->addWidget(m_pages);
     auto makeLine = [this](const char *name, QWidget *page, bool password = false) {
         auto *edit = new QLineEdit(page);
