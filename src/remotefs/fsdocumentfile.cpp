@@ -2,6 +2,7 @@
 
 #include "base/ftpurl.h"
 #include "base/programfolders.h"
+#include "platform/addresstext.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fsdirectoryitem.h"
@@ -120,11 +121,9 @@ TLoginCompletion completeLogin(const QString &name, TFSFtpSettings &settings)
     // Nobody to ask (a tool without windows): the login goes as before.
     if (!HasFSUserPrompt())
         return result;
-    QString text = QStringLiteral("Password of %1 to open %2:").arg(login, name);
-    if (keyring)
-        text += QStringLiteral("\n(kept in the desktop's keyring once the file is open)");
+    const TFSPasswordQuestion question{login, WithoutPasswords(name), keyring};
     QString typed;
-    if (!AskFSPassword(text, typed)) {
+    if (!AskFSPassword(question, typed)) {
         noteDeclined(key);
         result.refusal = refusal;
         return result;

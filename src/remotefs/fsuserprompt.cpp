@@ -42,10 +42,10 @@ int AskFSQuestion(const QString &text, IFSUserPrompt::Buttons buttons)
     return askPrompt(declined, [&](IFSUserPrompt &prompt) { return prompt.Ask(text, buttons); });
 }
 
-bool AskFSPassword(const QString &text, QString &password)
+bool AskFSPassword(const TFSPasswordQuestion &question, QString &password)
 {
     password.clear();
-    const auto ask = [&](IFSUserPrompt &prompt) { return prompt.AskPassword(text, password); };
+    const auto ask = [&](IFSUserPrompt &prompt) { return prompt.AskPassword(question, password); };
     const bool given = askPrompt(false, ask);
     if (!given)
         password.clear();

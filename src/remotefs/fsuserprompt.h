@@ -2,6 +2,15 @@
 
 #include <QString>
 
+// A password the user is asked for: the login it is for, the address that needs it (shown
+// without any password) and whether the keyring keeps it once the login works.
+struct TFSPasswordQuestion
+{
+    QString Login;   // "user@host"
+    QString Address; // the document's address
+    bool Kept = false;
+};
+
 // Questions that file actions put to the user. They are asked on the main thread while the
 // worker waits; the window layer installs a prompt that shows a message box, tests install
 // one that answers from a script. Without a prompt every question is declined.
@@ -13,9 +22,9 @@ public:
     virtual ~IFSUserPrompt() = default;
     virtual int Ask(const QString &text, Buttons buttons) = 0;
     // Asks for a password (typed hidden); false when the user declined.
-    virtual bool AskPassword(const QString &text, QString &password)
+    virtual bool AskPassword(const TFSPasswordQuestion &question, QString &password)
     {
-        (void)text;
+        (void)question;
         (void)password;
         return false;
     }
@@ -29,7 +38,7 @@ int AskFSQuestion(const QString &text, IFSUserPrompt::Buttons buttons);
 
 // Asks for a password on the calling (main) thread; false when declined or when no
 // prompt is installed.
-bool AskFSPassword(const QString &text, QString &password);
+bool AskFSPassword(const TFSPasswordQuestion &question, QString &password);
 
 // Whether a prompt is installed (the window's, or a test's).
 bool HasFSUserPrompt();

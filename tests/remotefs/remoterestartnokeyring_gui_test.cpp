@@ -27,7 +27,7 @@ TEST(RemoteRestartWithoutKeyring, AsksAtEachStartAndKeepsNothing)
         ASSERT_EQ(answers.questions.size(), start) << answers.questions.join('|').toStdString();
         // Nothing says it will be kept.
         EXPECT_EQ(answers.questions.last(),
-                  "Password of web@127.0.0.1 to open " + p.address("x.php") + ":");
+                  "Password of web@127.0.0.1 to open:\n" + p.address("x.php"));
         EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
         EXPECT_EQ(p.filesHoldingThePassword(), QStringList());
         p.exit();

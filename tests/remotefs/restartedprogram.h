@@ -19,19 +19,37 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace restarttest {
+
+// The texts a password question shows the user, a line each: whose login, the address,
+// and the keyring's note when it shows.
+inline QString questionText(const QWidget &ask)
+{
+    QStringList lines;
+    if (const auto *login = ask.findChild<QLabel *>("lblLogin"))
+        lines << login->text();
+    if (const auto *address = ask.findChild<QTextEdit *>("edAddress"))
+        lines << address->toPlainText();
+    if (const auto *kept = ask.findChild<QLabel *>("lblKept"); kept && kept->isVisibleTo(&ask))
+        lines << kept->text();
+    return lines.join('\n');
+}
 
 // Answers the password question and the message boxes as they come, and keeps what they
 // said.
@@ -42,6 +60,9 @@ public:
     QStringList boxes;
     QString password;    // typed into the password question
     bool accept = false; // OK, else Cancel
+    // Looks at each question once the password is typed, before it is answered; asked again
+    // at the next tick while it returns false (the window is not placed yet).
+    std::function<bool(QDialog &)> look;
 
     LoginAnswers()
     {
@@ -50,11 +71,20 @@ public:
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 boxes << box->text();
                 box->buttons().first()->click();
-            } else if (auto *ask = qobject_cast<QInputDialog *>(modal)) {
-                EXPECT_EQ(ask->objectName(), "dlgRemotePassword");
-                EXPECT_EQ(ask->textEchoMode(), QLineEdit::Password);
-                questions << ask->labelText();
-                ask->setTextValue(password);
+            } else if (auto *ask = qobject_cast<QDialog *>(modal);
+                       ask && ask->objectName() == "dlgRemotePassword") {
+                // The one entry of the question, and its typing hidden.
+                const QList<QLineEdit *> entries = ask->findChildren<QLineEdit *>();
+                if (entries.size() != 1) {
+                    ADD_FAILURE() << entries.size() << " entries in the password question";
+                    ask->reject();
+                    return;
+                }
+                EXPECT_EQ(entries[0]->echoMode(), QLineEdit::Password);
+                entries[0]->setText(password);
+                if (look && !look(*ask))
+                    return;
+                questions << questionText(*ask);
                 if (accept)
                     ask->accept();
                 else
@@ -101,6 +131,8 @@ public:
     {
         form = std::make_unique<TMainForm>(program.path());
         RegisterRemoteFsPart(*form);
+        if (moreParts)
+            moreParts(*form);
         form->Create(commandLine);
         form->show();
         lastOpenedFiles = QDir(SettingsFolder).filePath("LastOpenedFiles.txt");
@@ -155,6 +187,8 @@ public:
     peers::FtpServer server;
     QString entry; // the login as the keyring names it
     QString lastOpenedFiles;
+    // Parts the window gets besides the remote files' (the projects').
+    std::function<void(TMainForm &)> moreParts;
     std::unique_ptr<TMainForm> form;
 };
 

@@ -1,9 +1,8 @@
 #include "remotefs/ui/fsmessageboxprompt.h"
 #include "platform/ui/messagebox.h"
+#include "remotefs/ui/dlgremotepassword.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 
 TFSMessageBoxPrompt::TFSMessageBoxPrompt()
@@ -47,15 +46,11 @@ int TFSMessageBoxPrompt::Ask(const QString &text, Buttons buttons)
     }
 }
 
-bool TFSMessageBoxPrompt::AskPassword(const QString &text, QString &password)
+bool TFSMessageBoxPrompt::AskPassword(const TFSPasswordQuestion &question, QString &password)
 {
-    QInputDialog box(MessageBox::Owner());
-    box.setObjectName(QStringLiteral("dlgRemotePassword"));
-    box.setWindowTitle(MessageBox::Title());
-    box.setLabelText(text);
-    box.setTextEchoMode(QLineEdit::Password);
+    TdlgRemotePassword box(question, MessageBox::Owner());
     if (box.exec() != QDialog::Accepted)
         return false;
-    password = box.textValue();
+    password = box.Password();
     return true;
 }

@@ -10,6 +10,6 @@ public:
     TFSMessageBoxPrompt();
     ~TFSMessageBoxPrompt() override;
     int Ask(const QString &text, Buttons buttons) override;
-    // A password box over the active window, its entry hidden.
-    bool AskPassword(const QString &text, QString &password) override;
+    // A password question over the active window, its entry hidden.
+    bool AskPassword(const TFSPasswordQuestion &question, QString &password) override;
 };
