@@ -77,7 +77,7 @@ TEST(OtherUserRuns, DISABLED_AsRootFromThere)
     EXPECT_EQ(user.cannotReach(user.home()), QString());
 
     const testsupport::ProcessResult r = user.runThisProgram(
-        {QStringLiteral("--gtest_filter=OtherUserRuns.DISABLED_AsTheUser"), kAlsoDisabled}, 120000);
+        {QStringLiteral("--gtest_filter=OtherUserRuns.DISABLED_AsTheUser"), kAlsoDisabled}, 60000);
     EXPECT_TRUE(r.finished) << r.err.constData();
     EXPECT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.constData();
