@@ -15,6 +15,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "projects/ui/projectservices.h"
 
+#include "otheruser.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
 #include "testsupport.h"
@@ -747,20 +748,14 @@ TEST_P(EveryUserFile, IsToldOnceKeptAndNeverWrittenOver)
         return;
     }
     // A file's mode binds no root: the case runs again in this program as another user,
-    // in folders of that user.
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), 65534, 65534), 0);
-    const testsupport::ProcessResult r = testsupport::run(
-        QStringLiteral("setpriv"),
-        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-         QStringLiteral("--clear-groups"), QStringLiteral("env"),
-         QStringLiteral("HOME=") + home.path(), QStringLiteral("TMPDIR=") + home.path(),
-         QCoreApplication::applicationFilePath(),
-         QStringLiteral("--gtest_filter=UnreadableUserFiles.DISABLED_AsAnotherUser"),
+    // from its copy in that user's home, wherever the build lies.
+    testsupport::OtherUser user;
+    ASSERT_TRUE(user.error().isEmpty()) << qPrintable(user.error());
+    const testsupport::ProcessResult r = user.runThisProgram(
+        {QStringLiteral("--gtest_filter=UnreadableUserFiles.DISABLED_AsAnotherUser"),
          QStringLiteral("--gtest_also_run_disabled_tests")},
         600000);
-    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(r.finished) << r.err.constData();
     EXPECT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.constData();
 }
