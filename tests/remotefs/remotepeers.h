@@ -57,7 +57,7 @@ public:
     // (encrypted with passphrase when one is given).
     QString makeUserKey(const QString &name, const QString &passphrase = QString());
     QString log() const;
-    // The command behind the "sftp" subsystem at the next start ("/bin/sleep 1000": a
+    // The command behind the "sftp" subsystem at the next start ("/bin/cat >/dev/null": a
     // server that opens the channel and never answers).
     QString sftpSubsystem = QStringLiteral("internal-sftp");
     // A "sftp" subsystem of OpenSSH's sftp-server behind a gate that passes the first bytes

@@ -225,7 +225,9 @@ TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
     };
     const Case cases[] = {
         {"login", "internal-sftp", true},
-        {"sftp start", "/bin/sleep 1000", false},
+        // Reads what it gets and never answers; ends when the channel closes, so it does
+        // not outlive the test.
+        {"sftp start", "/bin/cat >/dev/null", false},
     };
     // Short, for the steps from the host key question on; the connection itself starts
     // under the usual one.
