@@ -45,6 +45,8 @@
 #include "tests/app/scriptedprompts.h"
 #include "tests/codeinsight/fakecodeinsightservices.h"
 #include "tests/remotefs/remotepeers.h"
+#include "tests/support/wholecell.h"
+#include "tests/support/windowmanagersession.h"
 #include "tests/tools/fakesearchtemplateservices.h"
 #include "testsupport.h"
 
@@ -659,6 +661,55 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
         written << childs.Item(i).Caption() + ":" + childs.Item(i).ClassType();
     EXPECT_EQ(written, QStringList({"a:TFSLocalDirectoryItem", "Docs:TFSVirtualItem"}));
     EXPECT_EQ(project(0)->Workspace().Root().Items().Count(), 2);
+}
+
+// A project over a folder in the Projects panel as it first shows, 300 pixels at the
+// right: every file name reads whole, one deep in the tree too; Size, Type and Date
+// follow the name, each as wide as what it shows, and scroll in after it. So too in a
+// project whose stored columns squeeze the name to 100 pixels.
+TEST_F(ProjectsWindow, FileNamesReadWholeInTheNarrowPanel)
+{
+    for (const char *folder : {"a", "b"})
+        writeFile(dir.filePath(QLatin1String(folder) + "/library/templates/page_header.php"),
+                  "<?php\n");
+    project(1)->Workspace().SetColumns(
+        "sort(0,0);order(0,1,2,3,4,5,6);size(100,100,100,100,100,100,100);");
+    auto *frame = workspace();
+    ASSERT_NE(frame, nullptr);
+    QDockWidget *dock = main->DockPanels().Dock("frmDockProjects");
+    main->resizeDocks({dock}, {300}, Qt::Horizontal);
+    QTreeView *tree = frame->vtWorkspace;
+    QHeaderView *header = tree->header();
+    for (const char *name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        projectItem(name)->trigger();
+        const QString folder = QString::fromLatin1(name).toLower();
+        ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, folder).isValid(); }));
+        for (const QString &open :
+             {folder, QStringLiteral("library"), QStringLiteral("templates")}) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, open).isValid(); }))
+                << rows(tree).toStdString();
+            tree->expand(find(tree, open));
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "page_header.php").isValid(); }));
+        const QPersistentModelIndex deep = find(tree, "page_header.php");
+        EXPECT_LE(dock->width(), 300);
+        // The columns follow the rows as they come.
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return testsupport::CutCell(tree, deep).isEmpty();
+        })) << testsupport::CutCell(tree, deep).toStdString();
+        EXPECT_GE(header->sectionSize(0), tree->viewport()->width() / 2);
+        for (const QString &file : {folder, QStringLiteral("one.php"), QStringLiteral("templates")})
+            EXPECT_EQ(testsupport::CutCell(tree, find(tree, file)).toStdString(), "");
+        // Size, Type and Date: after the name, whole once scrolled to.
+        const QModelIndex row = find(tree, "one.php");
+        for (int column = 1; column <= 3; ++column) {
+            EXPECT_GE(header->sectionViewportPosition(column), header->sectionViewportPosition(0));
+            EXPECT_EQ(testsupport::CutCell(tree, row.siblingAtColumn(column), false).toStdString(),
+                      "")
+                << column;
+        }
+    }
 }
 
 // A project over the unpacked web trees (thousands of files; scripts/unpack-web-trees):
