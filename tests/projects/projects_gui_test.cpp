@@ -64,6 +64,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QMimeData>
@@ -981,6 +982,26 @@ TEST_F(ProjectsWindow, TodoAndBugPanel)
     auto *todo = main->findChild<TfrmProjectTodoBug *>();
     ASSERT_NE(todo, nullptr);
     EXPECT_EQ(dock->widget(), todo);
+    // Its title bar reads as that of a dock titled with the caption itself.
+    {
+        QMainWindow other;
+        auto *plain = new QDockWidget(QStringLiteral("Project Todo & Bug"), &other);
+        plain->setFeatures(dock->features());
+        plain->setWidget(new QWidget);
+        // Alone in its window, it takes the window's width.
+        other.addDockWidget(Qt::BottomDockWidgetArea, plain);
+        other.setAttribute(Qt::WA_DontShowOnScreen);
+        other.resize(dock->size());
+        other.show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return plain->width() == dock->width(); }));
+        const auto titleBar = [](QDockWidget *d) {
+            return d->grab(QRect(0, 0, d->width(), d->widget()->geometry().top())).toImage();
+        };
+        EXPECT_EQ(titleBar(dock), titleBar(plain));
+        // A title bar shows "&&" as two: the picture tells them apart.
+        plain->setWindowTitle(dock->windowTitle());
+        EXPECT_NE(titleBar(dock), titleBar(plain));
+    }
     todo->tmrPendReload.setInterval(10);
     ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 1; }));
     const QString one = dir.filePath("a/one.php");

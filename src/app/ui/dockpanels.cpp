@@ -2,6 +2,7 @@
 
 #include "app/mainformcore.h"
 #include "app/settings/docklayoutfile.h"
+#include "app/ui/dockwindow.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "platform/ui/captionkeys.h"
@@ -178,7 +179,7 @@ TDockPanels::TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &co
 
 QDockWidget *TDockPanels::makeDock(const QString &name, const QString &caption, bool bottom)
 {
-    auto *dock = new QDockWidget(dockTitle(caption), m_window);
+    auto *dock = new TDockWindow(dockTitle(caption), m_window);
     dock->setObjectName(name);
     // Panels may not dock at the top, above the toolbars.
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
