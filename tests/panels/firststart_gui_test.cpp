@@ -640,3 +640,58 @@ TEST(FirstStartUnderOpenbox, AnEndAskedWhileTheSplashWaitsClosesTheWindow)
     EXPECT_EQ(velmora.program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(velmora.program.exitCode(), 0);
 }
+
+// Each panel shown from View > Tool Panels in turn, on a laptop's screen under a window
+// manager: the window stays maximised within the screen's work area, and never asks
+// the window manager for more room than the screen has; the panels share the room.
+TEST(FirstStartUnderOpenbox, EveryToolPanelKeepsTheWindowOnTheScreen)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
+    QTemporaryDir programDir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = std::make_unique<TMainForm>(programDir.path());
+    testsupport::RegisterEveryPart(*form);
+    form->Create({});
+    form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
+    form->show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->isMaximized(); }));
+    // Placed and framed: the frame stands still for a few looks.
+    const auto settled = [&] {
+        QRect last;
+        int looks = 0;
+        return testsupport::waitFor([&] {
+            QCoreApplication::processEvents();
+            looks = form->frameGeometry() == last ? looks + 1 : 0;
+            last = form->frameGeometry();
+            return looks >= 4;
+        });
+    };
+    ASSERT_TRUE(settled());
+    QStringList faults;
+    for (QAction *item : form->DockPanels().ToolPanelsMenu()->actions()) {
+        if (item->isSeparator() || !item->isEnabled() || item->isChecked())
+            continue;
+        item->trigger();
+        settled();
+        const QRect frame = form->frameGeometry();
+        const QSize minimum = form->minimumSize();
+        if (!area.contains(frame) || !form->isMaximized() || minimum.width() > area.width() ||
+            minimum.height() > area.height())
+            faults << QStringLiteral("%1: %2x%3 at %4,%5, least %6x%7%8")
+                          .arg(item->text().remove(QLatin1Char('&')))
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .arg(minimum.width())
+                          .arg(minimum.height())
+                          .arg(form->isMaximized() ? "" : ", no longer maximised");
+    }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
