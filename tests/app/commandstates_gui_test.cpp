@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,6 +123,12 @@ TEST(CommandStates, DocumentMenusAndCommandsNeedADocument)
         {"acDebugAddWatch", false, true},
         {"btnGotoDeclaration", false, true},
         {"MenuItemEditSelectAll", false, true},
+        // The Window menu, View > Page View and View > Editor work on documents; the
+        // Paragraph menu is off while all its items are.
+        {"MenuWindow", true, true},
+        {"MenuItemPageView", true, true},
+        {"btnSubEditor", true, true},
+        {"Menu_Paragraph", true, true},
     };
     const auto check = [&](bool document) {
         form->CommandStatesChanged();
@@ -156,6 +163,160 @@ TEST(CommandStates, DocumentMenusAndCommandsNeedADocument)
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     EXPECT_TRUE(form->Documents->CloseAll());
     ASSERT_NO_FATAL_FAILURE(check(false));
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
+
+// Without a document every command of the list of document commands is off where the
+// window has it, menus by their titles (the Edit, PHP and Window menus go by
+// "MenuItemEdit", "MenuItemPHP" and "MenuWindow" here).
+TEST(CommandStates, EveryDocumentCommandIsOffWithoutADocument)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = std::make_unique<TMainForm>(dir.path());
+    testsupport::RegisterEveryPart(*form);
+    form->Create({});
+    form->show();
+    const QHash<QString, QString> renamed = {
+        {"Menu_Edit", "MenuItemEdit"}, {"Menu_PHP", "MenuItemPHP"}, {"Menu_Window", "MenuWindow"}};
+    const char *const names[] = {
+        "itemSaveAs",
+        "MenuItemFileRename",
+        "ItemCB",
+        "btn_tile_h_document",
+        "btn_tile_v_document",
+        "btn_cascade_document",
+        "btn_arrange_document",
+        "btnSyntax",
+        "btnGit",
+        "btnPhpDocTags",
+        "Menu_Smarty",
+        "Menu_JS",
+        "btnHtmlITidy",
+        "btn_toolbar_declaration_next",
+        "btn_toolbar_declaration_previous",
+        "btn_toolbar_declaration_file",
+        "btnWebSearch",
+        "btn_bookmark_toogle",
+        "btn_bookmark_goto",
+        "btn_bookmark_prev",
+        "btn_bookmark_next",
+        "btnCode",
+        "btnDebug",
+        "btnRun",
+        "btnLocal",
+        "btnHighlighters",
+        "ItemIndent",
+        "ItemUnIndent",
+        "ClassList",
+        "FunctionList",
+        "tbRun",
+        "tbRun2",
+        "btn_xdebug_debug_with_parameters",
+        "btn_xdebug_run_to_cursor",
+        "btn_xdebug_run_to_cursor2",
+        "btn_xdebug_toogle_breakpoint",
+        "btn_xdebug_toogle_breakpoint2",
+        "btn_xdebug_add_watch",
+        "btn_xdebug_add_watch2",
+        "btn_xdebug_proffiling",
+        "btn_xdebug_proffiling2",
+        "btn_SyntaxCheck",
+        "btn_SyntaxCheck2",
+        "ItemSave",
+        "ItemPrint",
+        "ItemUndo",
+        "ItemRedo",
+        "ItemCut",
+        "ItemCopy",
+        "ItemPaste",
+        "acSearchNext",
+        "acSearchPrev",
+        "MenuItemFileSave",
+        "MenuItemFileSaveAs",
+        "MenuItemFileClose",
+        "MenuItemFileCloseAll",
+        "MenuItemFilePrint",
+        "MenuItemFileSaveAll",
+        "MenuItemFilePrinterSetup",
+        "MenuItemFileExportHTML",
+        "MenuItemFileExportRTF",
+        "MenuItemFileExportLATEX",
+        "MenuItemFileRevert",
+        "MenuItemFileFileFormat",
+        "MenuItemFileFileEncoding",
+        "Menu_Edit",
+        "Menu_PHP",
+        "MenuItemRunDebug",
+        "MenuItemRunDebugParameters",
+        "btnCase",
+        "MenuItemEditSelectBrace",
+        "MenuItemEditJumpBrace",
+        "MenuItemEditRemoveEmptyLines",
+        "btn_dateandtime",
+        "Menu_Window",
+        "Menu_CSS",
+        "ItemPHPStructure",
+        "ItemPHPphpDoc",
+        "ItemPHPInsert",
+        "ItemPHPVar",
+        "ItemHTMLPHP",
+        "ItemHTMLPHPCommentAll",
+        "ItemLink",
+        "ItemImage",
+        "ItemTable",
+        "ItemList",
+        "ItemLayer",
+        "FormatOptions",
+        "FontBox",
+        "ItemBold",
+        "ItemItalic",
+        "ItemUnderline",
+        "ItemLeft",
+        "ItemCenter",
+        "ItemRight",
+        "ItemJustify",
+        "ItemParagraph",
+        "ItemFont",
+        "bColorButton",
+        "ItemForm",
+        "ItemTextbox",
+        "ItemTextarea",
+        "ItemPassword",
+        "ItemButton",
+        "ItemSubmit",
+        "ItemReset",
+        "ItemImageButton",
+        "ItemRadiobutton",
+        "ItemCheckbox",
+        "ItemCombobox",
+        "ItemFileUpload",
+        "ItemHidden",
+        "Menu_Format",
+        "Menu_HTML",
+        "SearchList",
+    };
+    form->CommandStatesChanged();
+    QStringList on;
+    for (const char *listed : names) {
+        const QString name = renamed.value(QLatin1String(listed), QLatin1String(listed));
+        for (QObject *object : form->findChildren<QObject *>(name)) {
+            bool enabled = false;
+            if (auto *menu = qobject_cast<QMenu *>(object))
+                enabled = menu->menuAction()->isEnabled();
+            else if (auto *action = qobject_cast<QAction *>(object))
+                enabled = action->isEnabled();
+            else if (auto *widget = qobject_cast<QWidget *>(object))
+                enabled = widget->isEnabled();
+            else
+                continue;
+            if (enabled)
+                on << name;
+        }
+    }
+    EXPECT_EQ(on.join(' ').toStdString(), "");
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }
