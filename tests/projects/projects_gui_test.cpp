@@ -20,6 +20,7 @@
 #include "debugger/xdebugwatcheslist.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
+#include "projects/projectmanagermodel.h"
 #include "projects/projectsfile.h"
 #include "projects/shellimageloader.h"
 #include "projects/ui/frmeditproject.h"
@@ -2142,4 +2143,55 @@ TEST(WorkspaceDrags, DroppedAtAPlaceInSelectionOrder)
     EXPECT_EQ(names(root), QStringList({"First", "a.php", "b.php", "Last", "site"}));
     EXPECT_TRUE(names(first).isEmpty());
     frame.CloseProject();
+}
+
+// Project Manager, the project wizard and "Loading project" are as large as they need:
+// under a window manager they have no resize handle below them, as a message box has
+// none; and the wizard keeps its size from page to page.
+TEST(ProjectDialogsUnderOpenbox, NoResizeHandleBelowTheDialogs)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
+    auto projects = ProjectsFile::NewProjects();
+    projects->Add()->SetName(QStringLiteral("Shop"));
+    TProjectManagerModel model(*projects, nullptr);
+    QMainWindow owner;
+    owner.show();
+    TfrmProjectConfiguration manager(model, &owner);
+    TfrmProjectWizard wizard(projects->Add(), &owner);
+    TProjectLoadDialog loading(&owner);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Shop"), QStringLiteral("Delete?"),
+                    QMessageBox::Yes | QMessageBox::No, &owner);
+    // The sides of the frame the window manager put on, as it tells them.
+    const auto frame = [](const QWidget *window) {
+        const QStringList sides =
+            QString::fromLatin1(
+                testsupport::run(QStringLiteral("xprop"),
+                                 {QStringLiteral("-id"), QString::number(window->winId()),
+                                  QStringLiteral("_NET_FRAME_EXTENTS")})
+                    .out)
+                .section(QLatin1Char('='), 1)
+                .simplified()
+                .split(QStringLiteral(", "));
+        return sides.size() == 4 ? sides : QStringList();
+    };
+    box.show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !frame(&box).isEmpty(); }));
+    const QStringList plain = frame(&box);
+    for (QWidget *dialog : std::initializer_list<QWidget *>{&manager, &wizard, &loading}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !frame(dialog).isEmpty(); }));
+        EXPECT_EQ(frame(dialog).join(',').toStdString(), plain.join(',').toStdString());
+        dialog->hide();
+    }
+    // Page by page, the wizard stays put.
+    wizard.show();
+    const QSize size = wizard.size();
+    wizard.findChild<QLineEdit *>(QStringLiteral("eTitle"))->setText(QStringLiteral("Shop"));
+    for (int page = 1; page < wizard.pageIds().size(); ++page) {
+        wizard.next();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wizard.size(), size) << page;
+    }
 }
