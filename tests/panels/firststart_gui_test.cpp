@@ -209,6 +209,9 @@ TEST_F(FirstStartWindow, PanelsOpenInFrontAndLargeEnoughToUse)
 
 TEST_F(FirstStartWindow, PreferencesNameTheirGroupsAndFitALaptopScreen)
 {
+    // On a laptop's screen: a smaller one makes the dialog smaller.
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
     start();
     auto *panels = static_cast<TPanelServices *>(Services().Panels);
     ASSERT_NE(panels, nullptr);
@@ -644,18 +647,11 @@ TEST(FirstStartUnderOpenbox, AnEndAskedWhileTheSplashWaitsClosesTheWindow)
 // Each panel shown from View > Tool Panels in turn, on a laptop's screen under a window
 // manager: the window stays maximised within the screen's work area, and never asks
 // the window manager for more room than the screen has; the panels share the room.
-TEST(FirstStartUnderOpenbox, EveryToolPanelKeepsTheWindowOnTheScreen)
+TEST_F(FirstStartWindow, EveryToolPanelKeepsTheWindowOnALaptopScreen)
 {
     if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
         return; // the child ran the test; its result is this one's
-    QTemporaryDir programDir;
-    ScriptedPrompts prompts;
-    TMainChildForm::SetPrompts(&prompts);
-    auto form = std::make_unique<TMainForm>(programDir.path());
-    testsupport::RegisterEveryPart(*form);
-    form->Create({});
-    form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
-    form->show();
+    start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_TRUE(testsupport::waitFor([&] { return form->isMaximized(); }));
     // Placed and framed: the frame stands still for a few looks.
@@ -691,7 +687,4 @@ TEST(FirstStartUnderOpenbox, EveryToolPanelKeepsTheWindowOnTheScreen)
                           .arg(form->isMaximized() ? "" : ", no longer maximised");
     }
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
-    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
-    form.reset();
-    TMainChildForm::SetPrompts(nullptr);
 }

@@ -507,9 +507,11 @@ QList<QList<QDockWidget *>> TDockPanels::stacks(Qt::DockWidgetArea area) const
 
 void TDockPanels::shareTheRoom()
 {
+    m_sharingDue = false;
     QLayout *layout = m_window->layout();
     const QSize room = this->room();
-    if (!layout || room.isEmpty())
+    // An arrangement under way is judged once it stands.
+    if (!layout || room.isEmpty() || m_arranging)
         return;
     // Panels side by side add up their least sizes; as tabs of one group they take the
     // largest. The group shown last joins the one shown first, in the area that adds
@@ -542,9 +544,14 @@ bool TDockPanels::eventFilter(QObject *watched, QEvent *event)
     // The window's layout has just been redone: its least size follows, within the
     // screen.
     if (watched == m_window && event->type() == QEvent::LayoutRequest) {
-        shareTheRoom();
         if (const QLayout *layout = m_window->layout(); layout && !room().isEmpty())
             m_window->setMinimumSize(layout->totalMinimumSize().boundedTo(room()));
+        // The panels share the room once what changed the layout has come to rest (a
+        // group held at its width while it forms, a layout being put in place).
+        if (!m_sharingDue) {
+            m_sharingDue = true;
+            QTimer::singleShot(0, this, &TDockPanels::shareTheRoom);
+        }
     }
     if (watched == m_window && event->type() == QEvent::ChildPolished) {
         // A dock group's tabs scroll rather than cut their titles to "C...".

@@ -100,4 +100,6 @@ private:
     QHash<QDockWidget *, std::function<QWidget *()>> m_makers;
     // An arrangement is being put in place.
     bool m_arranging = false;
+    // The panels are to share the room after this event.
+    bool m_sharingDue = false;
 };
