@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -210,6 +211,28 @@ quint16 closedPort()
     return port;
 }
 
+// Runs the command and hands the screen colour picker to look once it shows; Escape then
+// leaves it. False when it did not show.
+bool onScreenPicker(QAction *command, const std::function<void(QWidget *)> &look)
+{
+    bool shown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("ScreenColourPick") || !w->isVisible())
+                continue;
+            timer.stop();
+            shown = true;
+            look(w);
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+        }
+    });
+    timer.start(30);
+    command->trigger();
+    return shown;
+}
+
 } // namespace
 
 TEST_F(OwnedBoxes, EachBoxStandsAboveTheWindowItCameFromWithTheFocus)
@@ -349,24 +372,12 @@ TEST_F(OwnedBoxes, ScreenColourPickerSaysHowToPickAndHowToLeave)
     ASSERT_NE(picker, nullptr);
     QString hint;
     bool hintShown = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QLatin1String("ScreenColourPick") || !w->isVisible())
-                continue;
-            look.stop();
-            auto *label = w->findChild<QLabel *>(QStringLiteral("ScreenColourPickHint"));
-            if (label) {
-                hint = label->text();
-                hintShown = label->isVisible() && w->rect().contains(label->geometry());
-            }
-            QTest::keyClick(w, Qt::Key_Escape);
-            return;
+    EXPECT_TRUE(onScreenPicker(picker, [&](QWidget *w) {
+        if (auto *label = w->findChild<QLabel *>(QStringLiteral("ScreenColourPickHint"))) {
+            hint = label->text();
+            hintShown = label->isVisible() && w->rect().contains(label->geometry());
         }
-    });
-    look.start(30);
-    picker->trigger();
-    EXPECT_FALSE(look.isActive()) << "the picker did not show";
+    })) << "the picker did not show";
     EXPECT_EQ(hint, "Click a colour on the screen to pick it, or press Escape to cancel.");
     EXPECT_TRUE(hintShown);
     EXPECT_EQ(doc->EditMemo->allText(), before);
@@ -394,23 +405,12 @@ TEST_F(OwnedBoxes, ScreenColourPickerShowsTheScreenAsTheUserSawIt)
         return still;
     }));
     QImage picture;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QLatin1String("ScreenColourPick") || !w->isVisible())
-                continue;
-            look.stop();
-            // What the picker draws, without its hint.
-            if (auto *hint = w->findChild<QLabel *>(QStringLiteral("ScreenColourPickHint")))
-                hint->hide();
-            picture = w->grab().toImage();
-            QTest::keyClick(w, Qt::Key_Escape);
-            return;
-        }
-    });
-    look.start(30);
-    action("btn_item_colorpicker")->trigger();
-    ASSERT_FALSE(look.isActive()) << "the picker did not show";
+    ASSERT_TRUE(onScreenPicker(action("btn_item_colorpicker"), [&](QWidget *w) {
+        // What the picker draws, without its hint.
+        if (auto *hint = w->findChild<QLabel *>(QStringLiteral("ScreenColourPickHint")))
+            hint->hide();
+        picture = w->grab().toImage();
+    })) << "the picker did not show";
     ASSERT_FALSE(picture.isNull());
     picture = picture.convertToFormat(seen.format()).scaled(seen.size());
     qint64 same = 0;

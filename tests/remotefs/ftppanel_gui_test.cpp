@@ -415,13 +415,14 @@ TEST_F(FtpPanelWindow, ManagerButtonsFollowTheAccounts)
             d->List()->setCurrentRow(c.selected);
             if (c.selected < 0)
                 d->List()->clearSelection();
-            for (QPushButton *b : d->findChildren<QPushButton *>())
+            // Its own buttons, not those of a window it owns.
+            for (QPushButton *b : d->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
                 if (b->isEnabled())
                     enabled << b->objectName();
             d->reject();
         });
         form->Action("btn_tools_ftp")->trigger();
-        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(enabled.join(' ').toStdString(), c.enabled.join(' ').toStdString());
     }
 }
 
