@@ -122,6 +122,12 @@ TEST(CommandStates, DocumentMenusAndCommandsNeedADocument)
         {"acDebugAddWatch", false, true},
         {"btnGotoDeclaration", false, true},
         {"MenuItemEditSelectAll", false, true},
+        // The Window menu, View > Page View and View > Editor work on documents; the
+        // Paragraph menu is off while all its items are.
+        {"MenuWindow", true, true},
+        {"MenuItemPageView", true, true},
+        {"btnSubEditor", true, true},
+        {"Menu_Paragraph", true, true},
     };
     const auto check = [&](bool document) {
         form->CommandStatesChanged();

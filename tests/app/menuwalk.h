@@ -54,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -470,6 +471,12 @@ protected:
                 for (QAction *a : chain.last()->actions())
                     if (!a->isSeparator() && a->isVisible())
                         shown << a;
+            // A menu of the menu bar that the user can open offers something: one whose
+            // items are all off is shown off itself.
+            if (i == 0 && chain.size() == 1 && enabled && !shown.isEmpty() &&
+                std::none_of(shown.cbegin(), shown.cend(),
+                             [](const QAction *a) { return a->isEnabled(); }))
+                faults << path + QStringLiteral(": shown enabled with every item off");
             if (i >= shown.size()) {
                 close(chain);
                 return;

@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -209,6 +211,28 @@ quint16 closedPort()
     return port;
 }
 
+// Runs the command and hands the screen colour picker to look once it shows; Escape then
+// leaves it. False when it did not show.
+bool onScreenPicker(QAction *command, const std::function<void(QWidget *)> &look)
+{
+    bool shown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("ScreenColourPick") || !w->isVisible())
+                continue;
+            timer.stop();
+            shown = true;
+            look(w);
+            QTest::keyClick(w, Qt::Key_Escape);
+            return;
+        }
+    });
+    timer.start(30);
+    command->trigger();
+    return shown;
+}
+
 } // namespace
 
 TEST_F(OwnedBoxes, EachBoxStandsAboveTheWindowItCameFromWithTheFocus)
@@ -348,25 +372,57 @@ TEST_F(OwnedBoxes, ScreenColourPickerSaysHowToPickAndHowToLeave)
     ASSERT_NE(picker, nullptr);
     QString hint;
     bool hintShown = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QLatin1String("ScreenColourPick") || !w->isVisible())
-                continue;
-            look.stop();
-            auto *label = w->findChild<QLabel *>(QStringLiteral("ScreenColourPickHint"));
-            if (label) {
-                hint = label->text();
-                hintShown = label->isVisible() && w->rect().contains(label->geometry());
-            }
-            QTest::keyClick(w, Qt::Key_Escape);
-            return;
+    EXPECT_TRUE(onScreenPicker(picker, [&](QWidget *w) {
+        if (auto *label = w->findChild<QLabel *>(QStringLiteral("ScreenColourPickHint"))) {
+            hint = label->text();
+            hintShown = label->isVisible() && w->rect().contains(label->geometry());
         }
-    });
-    look.start(30);
-    picker->trigger();
-    EXPECT_FALSE(look.isActive()) << "the picker did not show";
+    })) << "the picker did not show";
     EXPECT_EQ(hint, "Click a colour on the screen to pick it, or press Escape to cancel.");
     EXPECT_TRUE(hintShown);
     EXPECT_EQ(doc->EditMemo->allText(), before);
+}
+
+// Format > Color Picker... puts the window away and freezes the screen as a picture to
+// pick from: the picture is the screen as the user saw it when choosing the command,
+// the program's own window with its document in it, not an empty black screen.
+TEST_F(OwnedBoxes, ScreenColourPickerShowsTheScreenAsTheUserSawIt)
+{
+    if (!qEnvironmentVariableIsSet(kOwnSession)) {
+        runUnderOpenbox();
+        return;
+    }
+    TMainChildForm *doc = form->Documents->NewExecute();
+    ASSERT_NE(doc, nullptr);
+    doc->EditMemo->setText(QStringLiteral("<p style=\"color: #336699\">Some text</p>\n"));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    // The window drawn and still.
+    QImage seen;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const QImage now = screen->grabWindow(0).toImage();
+        const bool still = now == seen;
+        seen = now;
+        return still;
+    }));
+    QImage picture;
+    ASSERT_TRUE(onScreenPicker(action("btn_item_colorpicker"), [&](QWidget *w) {
+        // What the picker draws, without its hint.
+        if (auto *hint = w->findChild<QLabel *>(QStringLiteral("ScreenColourPickHint")))
+            hint->hide();
+        picture = w->grab().toImage();
+    })) << "the picker did not show";
+    ASSERT_FALSE(picture.isNull());
+    picture = picture.convertToFormat(seen.format()).scaled(seen.size());
+    qint64 same = 0;
+    qint64 black = 0;
+    for (int y = 0; y < seen.height(); y += 4)
+        for (int x = 0; x < seen.width(); x += 4) {
+            same += picture.pixel(x, y) == seen.pixel(x, y);
+            black += qGray(picture.pixel(x, y)) == 0;
+        }
+    const qint64 looked = qint64((seen.height() + 3) / 4) * ((seen.width() + 3) / 4);
+    EXPECT_GT(same, looked * 95 / 100)
+        << same << " of " << looked << " alike, " << black << " black";
+    // The window came back as it was.
+    EXPECT_TRUE(testsupport::waitFor([&] { return form->isVisible() && !form->isMinimized(); }));
 }

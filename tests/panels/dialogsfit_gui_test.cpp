@@ -1,8 +1,8 @@
-// Every dialog the menus open fits a laptop screen: on a 1366x768 screen under a
-// window manager its frame lies within the screen's work area, every button of it
-// is in sight, and no toolbar of it hides commands behind its "more" button. The
-// dialogs are the menu tree's items that open one (their captions end in "..."),
-// whatever parts add them.
+// Every dialog the menus open fits a laptop screen and a desktop scaled twice over:
+// under a window manager its frame lies within the screen's work area, every button
+// of it is in sight, no toolbar of it hides commands behind its "more" button, and
+// Escape closes it. The dialogs are the menu tree's items that open one (their
+// captions end in "..."), whatever parts add them.
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -25,12 +25,16 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,13 +58,34 @@ bool scrolled(const QWidget *widget, const QWidget *window)
     return false;
 }
 
+// The window's frame as the window manager has put it on, in the desktop's units; an
+// empty one until it has. Qt's own guess of a frame may be made before the window
+// manager's frame is there, and kept.
+QRect placedFrame(const QWidget *window)
+{
+    const testsupport::ProcessResult r = testsupport::run(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
+                                  QStringLiteral("_NET_FRAME_EXTENTS")});
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", in device pixels.
+    const QStringList sides = QString::fromLatin1(r.out)
+                                  .section(QLatin1Char('='), 1)
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (r.exitCode != 0 || sides.size() != 4)
+        return {};
+    const qreal ratio = window->devicePixelRatioF();
+    const auto side = [&](int i) { return int(std::lround(sides[i].trimmed().toInt() / ratio)); };
+    return window->geometry().adjusted(-side(0), -side(2), side(1), side(3));
+}
+
 // What does not fit of a window that the window manager has placed.
-QStringList misfits(QWidget *window)
+QStringList misfits(QWidget *window, const QRect &frame)
 {
     QStringList found;
+    // Measured in a scaled desktop's units, a frame that meets the screen's edge may
+    // round one unit past it.
+    const int rounding = int(std::ceil(window->devicePixelRatioF())) - 1;
     const QRect area = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    if (!area.contains(frame))
+    if (!area.adjusted(-rounding, -rounding, rounding, rounding).contains(frame))
         found << QStringLiteral("frame %1 outside the work area %2")
                      .arg(rectText(frame), rectText(area));
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
@@ -95,13 +120,10 @@ void collect(QMenu *menu, QList<QPointer<QAction>> &items)
     }
 }
 
-} // namespace
-
-TEST(DialogsFit, EveryDialogOfTheMenusFitsALaptopScreen)
+// Opens each dialog the menus open and looks at it once the window manager has placed
+// it; problems gets the misfits, one line each.
+void misfitsOfEveryDialog(QStringList &problems)
 {
-    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
-        return;
-
     QTemporaryDir programDir;
     ScriptedPrompts prompts;
     TMainChildForm::SetPrompts(&prompts);
@@ -124,39 +146,60 @@ TEST(DialogsFit, EveryDialogOfTheMenusFitsALaptopScreen)
             collect(top->menu(), items);
     ASSERT_GT(items.size(), 40);
 
-    // Each window once the window manager has framed and placed it: its frame has
-    // stayed put for a few looks.
+    // Each window once the window manager has framed and placed it: it has stayed put
+    // for a few looks.
     QString current;
-    QStringList problems;
     QSet<QString> seen;
     int looked = 0;
     QHash<QWidget *, std::pair<QRect, int>> settling;
+    // The windows sent Escape, with the looks since; one still there after many did
+    // not close.
+    QList<std::pair<QPointer<QWidget>, int>> escaped;
     const auto examineAndClose = [&] {
         QList<QPointer<QWidget>> windows;
         for (QWidget *window : QApplication::topLevelWidgets())
             if (isDialogWindow(window, form.get()))
                 windows << window;
+        escaped.removeIf([](const auto &e) { return !e.first || !e.first->isVisible(); });
         for (const QPointer<QWidget> &window : windows) {
             if (!window || !window->windowHandle() || !window->windowHandle()->isExposed())
                 continue;
-            auto &[frame, looks] = settling[window];
-            looks = window->frameGeometry() == frame ? looks + 1 : 0;
-            frame = window->frameGeometry();
+            const auto sent = std::find_if(escaped.begin(), escaped.end(),
+                                           [&](const auto &e) { return e.first == window; });
+            if (sent != escaped.end()) {
+                if (++sent->second < 100)
+                    continue;
+                problems << QStringLiteral("%1 > \"%2\" (%3): Escape leaves it open")
+                                .arg(current, window->windowTitle(), window->objectName());
+                escaped.erase(sent);
+                if (auto *dialog = qobject_cast<QDialog *>(window.data()))
+                    dialog->reject();
+                else
+                    window->close();
+                continue;
+            }
+            auto &[place, looks] = settling[window];
+            looks = window->geometry() == place ? looks + 1 : 0;
+            place = window->geometry();
             if (looks < 4)
+                continue;
+            const QRect frame = placedFrame(window);
+            if (frame.isEmpty())
                 continue;
             settling.remove(window);
             ++looked;
             const QString name = QStringLiteral("%1 > \"%2\" (%3)")
                                      .arg(current, window->windowTitle(), window->objectName());
-            for (const QString &misfit : misfits(window))
+            for (const QString &misfit : misfits(window, frame))
                 if (!seen.contains(name + misfit)) {
                     seen.insert(name + misfit);
                     problems << name + QStringLiteral(": ") + misfit;
                 }
-            if (auto *dialog = qobject_cast<QDialog *>(window.data()))
-                dialog->reject();
-            else
-                window->close();
+            // Escape closes it, wherever its focus is.
+            QWidget *focus = window->focusWidget() ? window->focusWidget() : window.data();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            if (window && window->isVisible())
+                escaped.append({window, 0});
         }
     };
     QTimer watch;
@@ -185,11 +228,33 @@ TEST(DialogsFit, EveryDialogOfTheMenusFitsALaptopScreen)
     }
     watch.stop();
     EXPECT_GT(looked, 40);
-    EXPECT_EQ(problems.join(QLatin1Char('\n')).toStdString(), "");
 
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
     for (const char *scheme : {"http", "https", "file", "mailto"})
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+} // namespace
+
+TEST(DialogsFit, EveryDialogOfTheMenusFitsALaptopScreen)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
+    QStringList problems;
+    ASSERT_NO_FATAL_FAILURE(misfitsOfEveryDialog(problems));
+    EXPECT_EQ(problems.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// A desktop scaled twice over leaves 960x540 of a 1920x1080 screen: a dialog taller than
+// that scrolls its page and keeps its buttons in sight.
+TEST(DialogsFit, EveryDialogOfTheMenusFitsAScreenScaledTwice)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1920, 1080), 2))
+        return; // the child ran the test; its result is this one's
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(960, 540));
+    QStringList problems;
+    ASSERT_NO_FATAL_FAILURE(misfitsOfEveryDialog(problems));
+    EXPECT_EQ(problems.join(QLatin1Char('\n')).toStdString(), "");
 }

@@ -209,6 +209,9 @@ TEST_F(FirstStartWindow, PanelsOpenInFrontAndLargeEnoughToUse)
 
 TEST_F(FirstStartWindow, PreferencesNameTheirGroupsAndFitALaptopScreen)
 {
+    // On a laptop's screen: a smaller one makes the dialog smaller.
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
     start();
     auto *panels = static_cast<TPanelServices *>(Services().Panels);
     ASSERT_NE(panels, nullptr);
@@ -639,4 +642,49 @@ TEST(FirstStartUnderOpenbox, AnEndAskedWhileTheSplashWaitsClosesTheWindow)
         << "the end asked for was lost";
     EXPECT_EQ(velmora.program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(velmora.program.exitCode(), 0);
+}
+
+// Each panel shown from View > Tool Panels in turn, on a laptop's screen under a window
+// manager: the window stays maximised within the screen's work area, and never asks
+// the window manager for more room than the screen has; the panels share the room.
+TEST_F(FirstStartWindow, EveryToolPanelKeepsTheWindowOnALaptopScreen)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
+    start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->isMaximized(); }));
+    // Placed and framed: the frame stands still for a few looks.
+    const auto settled = [&] {
+        QRect last;
+        int looks = 0;
+        return testsupport::waitFor([&] {
+            QCoreApplication::processEvents();
+            looks = form->frameGeometry() == last ? looks + 1 : 0;
+            last = form->frameGeometry();
+            return looks >= 4;
+        });
+    };
+    ASSERT_TRUE(settled());
+    QStringList faults;
+    for (QAction *item : form->DockPanels().ToolPanelsMenu()->actions()) {
+        if (item->isSeparator() || !item->isEnabled() || item->isChecked())
+            continue;
+        item->trigger();
+        settled();
+        const QRect frame = form->frameGeometry();
+        const QSize minimum = form->minimumSize();
+        if (!area.contains(frame) || !form->isMaximized() || minimum.width() > area.width() ||
+            minimum.height() > area.height())
+            faults << QStringLiteral("%1: %2x%3 at %4,%5, least %6x%7%8")
+                          .arg(item->text().remove(QLatin1Char('&')))
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .arg(minimum.width())
+                          .arg(minimum.height())
+                          .arg(form->isMaximized() ? "" : ", no longer maximised");
+    }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }

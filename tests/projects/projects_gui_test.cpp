@@ -20,6 +20,7 @@
 #include "debugger/xdebugwatcheslist.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
+#include "projects/projectmanagermodel.h"
 #include "projects/projectsfile.h"
 #include "projects/shellimageloader.h"
 #include "projects/ui/frmeditproject.h"
@@ -45,6 +46,8 @@
 #include "tests/app/scriptedprompts.h"
 #include "tests/codeinsight/fakecodeinsightservices.h"
 #include "tests/remotefs/remotepeers.h"
+#include "tests/support/wholecell.h"
+#include "tests/support/windowmanagersession.h"
 #include "tests/tools/fakesearchtemplateservices.h"
 #include "testsupport.h"
 
@@ -62,6 +65,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QMimeData>
@@ -661,6 +665,55 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
     EXPECT_EQ(project(0)->Workspace().Root().Items().Count(), 2);
 }
 
+// A project over a folder in the Projects panel as it first shows, 300 pixels at the
+// right: every file name reads whole, one deep in the tree too; Size, Type and Date
+// follow the name, each as wide as what it shows, and scroll in after it. So too in a
+// project whose stored columns squeeze the name to 100 pixels.
+TEST_F(ProjectsWindow, FileNamesReadWholeInTheNarrowPanel)
+{
+    for (const char *folder : {"a", "b"})
+        writeFile(dir.filePath(QLatin1String(folder) + "/library/templates/page_header.php"),
+                  "<?php\n");
+    project(1)->Workspace().SetColumns(
+        "sort(0,0);order(0,1,2,3,4,5,6);size(100,100,100,100,100,100,100);");
+    auto *frame = workspace();
+    ASSERT_NE(frame, nullptr);
+    QDockWidget *dock = main->DockPanels().Dock("frmDockProjects");
+    main->resizeDocks({dock}, {300}, Qt::Horizontal);
+    QTreeView *tree = frame->vtWorkspace;
+    QHeaderView *header = tree->header();
+    for (const char *name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        projectItem(name)->trigger();
+        const QString folder = QString::fromLatin1(name).toLower();
+        ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, folder).isValid(); }));
+        for (const QString &open :
+             {folder, QStringLiteral("library"), QStringLiteral("templates")}) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, open).isValid(); }))
+                << rows(tree).toStdString();
+            tree->expand(find(tree, open));
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "page_header.php").isValid(); }));
+        const QPersistentModelIndex deep = find(tree, "page_header.php");
+        EXPECT_LE(dock->width(), 300);
+        // The columns follow the rows as they come.
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return testsupport::CutCell(tree, deep).isEmpty();
+        })) << testsupport::CutCell(tree, deep).toStdString();
+        EXPECT_GE(header->sectionSize(0), tree->viewport()->width() / 2);
+        for (const QString &file : {folder, QStringLiteral("one.php"), QStringLiteral("templates")})
+            EXPECT_EQ(testsupport::CutCell(tree, find(tree, file)).toStdString(), "");
+        // Size, Type and Date: after the name, whole once scrolled to.
+        const QModelIndex row = find(tree, "one.php");
+        for (int column = 1; column <= 3; ++column) {
+            EXPECT_GE(header->sectionViewportPosition(column), header->sectionViewportPosition(0));
+            EXPECT_EQ(testsupport::CutCell(tree, row.siblingAtColumn(column), false).toStdString(),
+                      "")
+                << column;
+        }
+    }
+}
+
 // A project over the unpacked web trees (thousands of files; scripts/unpack-web-trees):
 // loading scans them on the worker, and expanding every folder lists each one in
 // the background behind its placeholder, so the window goes on meanwhile.
@@ -930,6 +983,26 @@ TEST_F(ProjectsWindow, TodoAndBugPanel)
     auto *todo = main->findChild<TfrmProjectTodoBug *>();
     ASSERT_NE(todo, nullptr);
     EXPECT_EQ(dock->widget(), todo);
+    // Its title bar reads as that of a dock titled with the caption itself.
+    {
+        QMainWindow other;
+        auto *plain = new QDockWidget(QStringLiteral("Project Todo & Bug"), &other);
+        plain->setFeatures(dock->features());
+        plain->setWidget(new QWidget);
+        // Alone in its window, it takes the window's width.
+        other.addDockWidget(Qt::BottomDockWidgetArea, plain);
+        other.setAttribute(Qt::WA_DontShowOnScreen);
+        other.resize(dock->size());
+        other.show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return plain->width() == dock->width(); }));
+        const auto titleBar = [](QDockWidget *d) {
+            return d->grab(QRect(0, 0, d->width(), d->widget()->geometry().top())).toImage();
+        };
+        EXPECT_EQ(titleBar(dock), titleBar(plain));
+        // A title bar shows "&&" as two: the picture tells them apart.
+        plain->setWindowTitle(dock->windowTitle());
+        EXPECT_NE(titleBar(dock), titleBar(plain));
+    }
     todo->tmrPendReload.setInterval(10);
     ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 1; }));
     const QString one = dir.filePath("a/one.php");
@@ -2070,4 +2143,55 @@ TEST(WorkspaceDrags, DroppedAtAPlaceInSelectionOrder)
     EXPECT_EQ(names(root), QStringList({"First", "a.php", "b.php", "Last", "site"}));
     EXPECT_TRUE(names(first).isEmpty());
     frame.CloseProject();
+}
+
+// Project Manager, the project wizard and "Loading project" are as large as they need:
+// under a window manager they have no resize handle below them, as a message box has
+// none; and the wizard keeps its size from page to page.
+TEST(ProjectDialogsUnderOpenbox, NoResizeHandleBelowTheDialogs)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
+    auto projects = ProjectsFile::NewProjects();
+    projects->Add()->SetName(QStringLiteral("Shop"));
+    TProjectManagerModel model(*projects, nullptr);
+    QMainWindow owner;
+    owner.show();
+    TfrmProjectConfiguration manager(model, &owner);
+    TfrmProjectWizard wizard(projects->Add(), &owner);
+    TProjectLoadDialog loading(&owner);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Shop"), QStringLiteral("Delete?"),
+                    QMessageBox::Yes | QMessageBox::No, &owner);
+    // The sides of the frame the window manager put on, as it tells them.
+    const auto frame = [](const QWidget *window) {
+        const QStringList sides =
+            QString::fromLatin1(
+                testsupport::run(QStringLiteral("xprop"),
+                                 {QStringLiteral("-id"), QString::number(window->winId()),
+                                  QStringLiteral("_NET_FRAME_EXTENTS")})
+                    .out)
+                .section(QLatin1Char('='), 1)
+                .simplified()
+                .split(QStringLiteral(", "));
+        return sides.size() == 4 ? sides : QStringList();
+    };
+    box.show();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !frame(&box).isEmpty(); }));
+    const QStringList plain = frame(&box);
+    for (QWidget *dialog : std::initializer_list<QWidget *>{&manager, &wizard, &loading}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !frame(dialog).isEmpty(); }));
+        EXPECT_EQ(frame(dialog).join(',').toStdString(), plain.join(',').toStdString());
+        dialog->hide();
+    }
+    // Page by page, the wizard stays put.
+    wizard.show();
+    const QSize size = wizard.size();
+    wizard.findChild<QLineEdit *>(QStringLiteral("eTitle"))->setText(QStringLiteral("Shop"));
+    for (int page = 1; page < wizard.pageIds().size(); ++page) {
+        wizard.next();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wizard.size(), size) << page;
+    }
 }

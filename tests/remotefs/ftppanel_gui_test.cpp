@@ -381,6 +381,53 @@ TEST_F(FtpPanelWindow, ManagerFromTheMenusAndTheToolbar)
     EXPECT_EQ(panel->AccountNames().size(), 3);
 }
 
+// The FTP Manager's buttons offer what can be done with the accounts listed: those
+// that work on a row need one selected, "Sort" needs two rows; "New..." and "Close"
+// always work.
+TEST_F(FtpPanelWindow, ManagerButtonsFollowTheAccounts)
+{
+    struct Case
+    {
+        int accounts;
+        int selected; // -1: none
+        QStringList enabled;
+    } const cases[] = {
+        {0, -1, {"btnNew", "btnClose"}},
+        {1, -1, {"btnNew", "btnClose"}},
+        {1,
+         0,
+         {"btnConnect", "btnNew", "btnEdit", "btnDelete", "btnDuplicate", "btnMoveUp",
+          "btnMoveDown", "btnClose"}},
+        {2, -1, {"btnNew", "btnSort", "btnClose"}},
+        {2,
+         1,
+         {"btnConnect", "btnNew", "btnEdit", "btnDelete", "btnDuplicate", "btnMoveUp",
+          "btnMoveDown", "btnSort", "btnClose"}},
+    };
+    const QList<TFSFtpSettings> accounts = {account("One", "127.0.0.1", 0),
+                                            account("Two", "127.0.0.1", 0)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 accounts, row %2").arg(c.accounts).arg(c.selected).toStdString());
+        writeAccounts(settings, accounts.mid(0, c.accounts),
+                      QStringList({"/", "/"}).mid(0, c.accounts));
+        QStringList enabled;
+        onNextDialog<TDlgFtpOverview>([&](TDlgFtpOverview *d) {
+            ASSERT_EQ(d->List()->count(), c.accounts);
+            d->List()->setCurrentRow(c.selected);
+            if (c.selected < 0)
+                d->List()->clearSelection();
+            // Its own buttons, not those of a window it owns.
+            for (QPushButton *b : d->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+                if (b->isEnabled())
+                    enabled << b->objectName();
+            d->reject();
+        });
+        form->Action("btn_tools_ftp")->trigger();
+        EXPECT_EQ(enabled.join(' ').toStdString(), c.enabled.join(' ').toStdString());
+    }
+}
+
 // Tools > "FTP..." > "New...", a port where nothing listens, "Connect": the user is told
 // at once, above the main window, that the connection failed and why. A listing that
 // fails later shows its task window standing still, closed with Enter or Escape.

@@ -34,6 +34,7 @@
 #include "modalanswer.h"
 #include "remotepeers.h"
 #include "tests/support/modelchecker.h"
+#include "tests/support/wholecell.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -650,6 +652,62 @@ TEST_F(RemoteWindow, DragsBetweenTheWorkspaceAndThePanel)
     std::unique_ptr<QMimeData> newer(wsModel->mimeData({wsModel->index(0, 0, localRow)}));
     EXPECT_FALSE(panel->Model()->canDropMimeData(toDisk.get(), Qt::CopyAction, -1, 0, in));
     workspace->CloseProject();
+}
+
+// The FTP/SFTP panel as the user first shows it, 300 pixels at the right: an account's
+// file names read whole, one deep in its folders too; Size, Type and Date follow the
+// name, each as wide as what it shows, and scroll in after it.
+TEST_F(RemoteWindow, FileNamesReadWholeInTheNarrowPanel)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    writeFile(root + "/www/assets/styles/print_layout.css", "p { color: black; }\n");
+    writeFile(root + "/index.php", "<?php\n");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "Site";
+    writeAccount(account, "/");
+    form->show();
+    form->findChild<QAction *>("MenuItemViewFTP")->trigger();
+    auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
+    ASSERT_NE(dock, nullptr);
+    form->resizeDocks({dock}, {300}, Qt::Horizontal);
+    panel->LoadFtpConnections();
+    QTreeView *tree = panel->Tree();
+    QAbstractItemModel *model = panel->Model();
+    const auto child = [&](const QModelIndex &parent, const QString &text) {
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (model->index(row, 0, parent).data().toString() == text)
+                return QPersistentModelIndex(model->index(row, 0, parent));
+        return QPersistentModelIndex();
+    };
+    const QPersistentModelIndex top = model->index(0, 0);
+    QPersistentModelIndex at = top;
+    for (const char *name : {"www", "assets", "styles", "print_layout.css"}) {
+        tree->expand(at);
+        ASSERT_TRUE(waitLong([&] { return child(at, name).isValid(); }))
+            << name << ": " << childTexts(at).join(',').toStdString();
+        at = child(at, name);
+    }
+    EXPECT_LE(dock->width(), 300);
+    // The columns follow the rows as they come.
+    EXPECT_TRUE(testsupport::waitFor([&] { return testsupport::CutCell(tree, at).isEmpty(); }))
+        << testsupport::CutCell(tree, at).toStdString();
+    QHeaderView *header = tree->header();
+    EXPECT_GE(header->sectionSize(0), tree->viewport()->width() / 2);
+    const QPersistentModelIndex file = child(top, "index.php");
+    for (const QPersistentModelIndex &row : {top, file})
+        EXPECT_EQ(testsupport::CutCell(tree, row).toStdString(), "");
+    for (int column = 1; column <= 3; ++column) {
+        EXPECT_GE(header->sectionViewportPosition(column), header->sectionViewportPosition(0));
+        EXPECT_EQ(testsupport::CutCell(tree, file.sibling(file.row(), column), false).toStdString(),
+                  "")
+            << column;
+    }
+    ASSERT_TRUE(waitLong([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
 }
 
 // "New ..." > "File" in the panel creates the file on the server and opens it

@@ -24,7 +24,9 @@
 
 namespace testsupport {
 
-inline bool InWindowManagerSession(const QSize &screen)
+// scale: the desktop's scale factor (QT_SCALE_FACTOR), which shrinks the screen the
+// program sees to screen / scale.
+inline bool InWindowManagerSession(const QSize &screen, double scale = 1)
 {
     static const char kChild[] = "VELMORA_TEST_WINDOW_MANAGER";
     if (qEnvironmentVariableIsSet(kChild)) {
@@ -49,6 +51,8 @@ inline bool InWindowManagerSession(const QSize &screen)
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                QStringLiteral("unix:path=/nonexistent/velmora-test-bus"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (scale != 1)
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

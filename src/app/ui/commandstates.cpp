@@ -33,6 +33,8 @@ TCommandStates::TCommandStates(TMainForm *form)
     });
     // The commands exist once every part has registered its own.
     form->AddStepHandler(TMainFormStep::ShowPanels, [this] {
+        if (auto *paragraph = m_form->findChild<QMenu *>(QStringLiteral("Menu_Paragraph")))
+            titleFollowsItems(paragraph);
         UpdateCommandStates(-1);
         // A menu shows what its commands would do now.
         for (QAction *title : m_form->menuBar()->actions())
@@ -114,7 +116,7 @@ void TCommandStates::followActiveDocument()
     Refresh();
 }
 
-// The Edit and PHP menus are "MenuItemEdit" and "MenuItemPHP" here.
+// The Edit, PHP and Window menus are "MenuItemEdit", "MenuItemPHP" and "MenuWindow" here.
 const QStringList &TCommandStates::DocumentCommands()
 {
     static const QStringList names = {"itemSaveAs",
@@ -184,7 +186,7 @@ const QStringList &TCommandStates::DocumentCommands()
                                       "MenuItemEditJumpBrace",
                                       "MenuItemEditRemoveEmptyLines",
                                       "btn_dateandtime",
-                                      "Menu_Window",
+                                      "MenuWindow",
                                       "Menu_CSS",
                                       "ItemPHPStructure",
                                       "ItemPHPphpDoc",
@@ -228,6 +230,13 @@ const QStringList &TCommandStates::DocumentCommands()
     return names;
 }
 
+const QStringList &TCommandStates::ViewCommands()
+{
+    // View > Page View and View > Editor.
+    static const QStringList names = {"MenuItemPageView", "btnSubEditor"};
+    return names;
+}
+
 const QStringList &TCommandStates::EditingCommands()
 {
     static const QStringList names = {"ItemSave", "MenuItemFileSave", "ItemUndo", "ItemRedo",
@@ -262,6 +271,20 @@ void TCommandStates::releaseMenuItems()
     m_heldBack.clear();
 }
 
+void TCommandStates::titleFollowsItems(QMenu *menu)
+{
+    // Whoever turns an item on or off, the title follows at once.
+    const auto follow = [menu] {
+        bool any = false;
+        for (const QAction *action : menu->actions())
+            any = any || (!action->isSeparator() && action->isVisible() && action->isEnabled());
+        menu->menuAction()->setEnabled(any);
+    };
+    for (QAction *action : menu->actions())
+        connect(action, &QAction::changed, menu, follow);
+    follow();
+}
+
 void TCommandStates::setEnabled(const QList<QObject *> &objects, bool enabled)
 {
     for (QObject *object : objects) {
@@ -281,7 +304,7 @@ void TCommandStates::UpdateCommandStates(int childCount)
                                         QStringLiteral("MenuItemFileSaveAll")};
     static const QSet<QString> named = [] {
         QSet<QString> names(saveAll.cbegin(), saveAll.cend());
-        for (const QStringList *list : {&DocumentCommands(), &EditingCommands()})
+        for (const QStringList *list : {&DocumentCommands(), &ViewCommands(), &EditingCommands()})
             names.unite(QSet<QString>(list->cbegin(), list->cend()));
         return names;
     }();
@@ -296,12 +319,14 @@ void TCommandStates::UpdateCommandStates(int childCount)
     for (const QString &name : saveAll)
         setEnabled(byName.value(name), count >= 2);
     m_documentMenus.clear();
-    for (const QString &name : DocumentCommands()) {
-        const QList<QObject *> objects = byName.value(name);
-        setEnabled(objects, count > 0);
-        for (QObject *object : objects)
-            if (auto *menu = qobject_cast<QMenu *>(object))
-                m_documentMenus << menu;
+    for (const QStringList *list : {&DocumentCommands(), &ViewCommands()}) {
+        for (const QString &name : *list) {
+            const QList<QObject *> objects = byName.value(name);
+            setEnabled(objects, count > 0);
+            for (QObject *object : objects)
+                if (auto *menu = qobject_cast<QMenu *>(object))
+                    m_documentMenus << menu;
+        }
     }
     if (count == 0) {
         for (const QString &name : EditingCommands())

@@ -43,11 +43,15 @@ protected:
 
     // The commands that need a document (menus by their names too).
     static const QStringList &DocumentCommands();
+    // The View menu's sub-menus that work on the document in front.
+    static const QStringList &ViewCommands();
     // Off without a document; with documents their state is the document's.
     static const QStringList &EditingCommands();
 
 private:
     static void setEnabled(const QList<QObject *> &objects, bool enabled);
+    // The menu's title is off while all its items are.
+    static void titleFollowsItems(QMenu *menu);
     void holdBackMenuItems();
     void releaseMenuItems();
     void followActiveDocument();

@@ -2,6 +2,7 @@
 
 #include "app/mainformcore.h"
 #include "app/settings/docklayoutfile.h"
+#include "app/ui/dockwindow.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "platform/ui/captionkeys.h"
@@ -12,15 +13,18 @@
 #include <QChildEvent>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 // A dock's title shows in its title bar, its tab and its menu item, which all take "&"
@@ -143,6 +147,11 @@ TDockPanels::TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &co
     // The window makes a tab bar for each tab group as it forms; each is told to
     // keep its titles whole (see eventFilter).
     m_window->installEventFilter(this);
+    // The window's least size is set here (see eventFilter), once the panels share the
+    // room; its layout would set it the moment a panel shows, and grow the window past
+    // the screen.
+    if (QLayout *layout = m_window->layout())
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
     m_menu = viewMenu->addMenu(QStringLiteral("Tool &Panels"));
     m_menu->setObjectName(QStringLiteral("btnViewToolPanels"));
     for (const DockInfo &info : kDocks)
@@ -178,7 +187,7 @@ TDockPanels::TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &co
 
 QDockWidget *TDockPanels::makeDock(const QString &name, const QString &caption, bool bottom)
 {
-    auto *dock = new QDockWidget(dockTitle(caption), m_window);
+    auto *dock = new TDockWindow(dockTitle(caption), m_window);
     dock->setObjectName(name);
     // Panels may not dock at the top, above the toolbars.
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
@@ -189,6 +198,14 @@ QDockWidget *TDockPanels::makeDock(const QString &name, const QString &caption, 
     CaptionKeys::TakeOwnKeys(dock);
     dock->hide();
     m_docks.append(dock);
+    m_shown.append(dock);
+    // The showing order: the last one shown is the first to join another group.
+    connect(dock->toggleViewAction(), &QAction::toggled, this, [this, dock](bool shown) {
+        if (shown) {
+            m_shown.removeOne(dock);
+            m_shown.append(dock);
+        }
+    });
     return dock;
 }
 
@@ -460,8 +477,82 @@ bool TDockPanels::InFront(const QDockWidget *dock) const
     return true;
 }
 
+QSize TDockPanels::room() const
+{
+    const QScreen *screen = m_window->screen();
+    if (!screen)
+        return {};
+    // The window manager's frame takes its share of the screen too.
+    const QSize frame = m_window->frameGeometry().size() - m_window->geometry().size();
+    return screen->availableGeometry().size() - frame;
+}
+
+QList<QList<QDockWidget *>> TDockPanels::stacks(Qt::DockWidgetArea area) const
+{
+    // The tab groups of the area, each by its docks in showing order.
+    QList<QList<QDockWidget *>> stacks;
+    for (QDockWidget *dock : m_shown) {
+        if (dock->isHidden() || dock->isFloating() || m_window->dockWidgetArea(dock) != area)
+            continue;
+        auto stack = std::find_if(stacks.begin(), stacks.end(), [&](const auto &docks) {
+            return m_window->tabifiedDockWidgets(dock).contains(docks.first());
+        });
+        if (stack != stacks.end())
+            stack->append(dock);
+        else
+            stacks.append({dock});
+    }
+    return stacks;
+}
+
+void TDockPanels::shareTheRoom()
+{
+    m_sharingDue = false;
+    QLayout *layout = m_window->layout();
+    const QSize room = this->room();
+    // An arrangement under way is judged once it stands.
+    if (!layout || room.isEmpty() || m_arranging)
+        return;
+    // Panels side by side add up their least sizes; as tabs of one group they take the
+    // largest. The group shown last joins the one shown first, in the area that adds
+    // to the side that is too large, until the window's least size fits the screen.
+    for (QSize least = layout->totalMinimumSize();
+         least.width() > room.width() || least.height() > room.height();
+         least = layout->totalMinimumSize()) {
+        const bool tall = least.height() > room.height();
+        const auto order = tall ? std::array{Qt::RightDockWidgetArea, Qt::LeftDockWidgetArea,
+                                             Qt::BottomDockWidgetArea}
+                                : std::array{Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea,
+                                             Qt::LeftDockWidgetArea};
+        QList<QList<QDockWidget *>> groups;
+        for (const Qt::DockWidgetArea area : order) {
+            groups = stacks(area);
+            if (groups.size() > 1)
+                break;
+        }
+        if (groups.size() < 2)
+            return;
+        const QList<QDockWidget *> last = groups.takeLast();
+        for (QDockWidget *dock : last)
+            m_window->tabifyDockWidget(groups.first().first(), dock);
+        last.last()->raise();
+    }
+}
+
 bool TDockPanels::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window's layout has just been redone: its least size follows, within the
+    // screen.
+    if (watched == m_window && event->type() == QEvent::LayoutRequest) {
+        if (const QLayout *layout = m_window->layout(); layout && !room().isEmpty())
+            m_window->setMinimumSize(layout->totalMinimumSize().boundedTo(room()));
+        // The panels share the room once what changed the layout has come to rest (a
+        // group held at its width while it forms, a layout being put in place).
+        if (!m_sharingDue) {
+            m_sharingDue = true;
+            QTimer::singleShot(0, this, &TDockPanels::shareTheRoom);
+        }
+    }
     if (watched == m_window && event->type() == QEvent::ChildPolished) {
         // A dock group's tabs scroll rather than cut their titles to "C...".
         if (auto *bar = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child())) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QScopeGuard>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -81,14 +82,24 @@ private:
     // Makes the deferred panels that the arrangement put in view.
     void makeShownPanels();
     QString layoutPath() const;
+    // The room the window has on its screen.
+    QSize room() const;
+    // The tab groups of the visible docks of the area.
+    QList<QList<QDockWidget *>> stacks(Qt::DockWidgetArea area) const;
+    // Groups docks as tabs until the window's least size fits its screen.
+    void shareTheRoom();
     // The layout program when it is there to run; empty otherwise.
     QString layoutManagerProgram() const;
 
     QMainWindow *m_window;
     QMenu *m_menu;
     QList<QDockWidget *> m_docks;
+    // The docks in the order they were last shown.
+    QList<QDockWidget *> m_shown;
     // The makers of the panels not made yet.
     QHash<QDockWidget *, std::function<QWidget *()>> m_makers;
     // An arrangement is being put in place.
     bool m_arranging = false;
+    // The panels are to share the room after this event.
+    bool m_sharingDue = false;
 };

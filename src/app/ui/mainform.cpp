@@ -7,6 +7,7 @@
 #include "app/services/services.h"
 #include "app/ui/applypreferences.h"
 #include "app/ui/commandstates.h"
+#include "app/ui/dialogscreenfit.h"
 #include "app/ui/documenthighlighters.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
@@ -152,6 +153,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TApplyPreferences(this);
     new TMenuAccessKeys(this);
     new TPanelKeys(this);
+    new TDialogScreenFit(this);
     // The snippets and code templates panels' trees, read at creation (whatever
     // stands at their names: a damaged one is kept aside) and written at destruction.
     m_core.AddStepHandler(TMainFormStep::CreateSnippets, [this] {

@@ -670,18 +670,14 @@ void TAuthoringCommands::runAlgorithm(const TInsertCommand &row)
                name == QLatin1String("TBXItem93") || name == QLatin1String("TBXItem94")) {
         const bool minimise = name != QLatin1String("TBXItem94");
         QWidget *window = m_host.Window();
-        const Qt::WindowStates state = window->windowState();
-        if (minimise)
-            window->showMinimized();
         QColor picked;
         QString reason;
+        // The picker puts the window away once it has taken the screen, and brings it
+        // back before it ends: a box of a minimised window would not show.
         if (PickScreenColour)
             picked = PickScreenColour();
-        else if (!Tdlg_colors::PickFromScreen(window, picked, reason))
+        else if (!Tdlg_colors::PickFromScreen(minimise ? window : nullptr, picked, reason))
             picked = QColor();
-        // The window comes back first: a box of a minimised window would not show.
-        if (minimise)
-            window->setWindowState(state);
         if (!picked.isValid() && !reason.isEmpty()) {
             if (ShowInformation)
                 ShowInformation(QStringLiteral("Color Picker"), reason);

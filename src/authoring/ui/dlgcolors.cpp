@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFormLayout>
@@ -103,13 +104,38 @@ private:
     QLabel *m_hint;
 };
 
-bool pickFromScreenDefault(QWidget *, QColor &colour, QString &message)
+// Puts a window away (minimised) for a pick, and back as it was when the pick ends.
+class TPutAway
+{
+public:
+    explicit TPutAway(QWidget *window)
+        : m_window(window)
+    {
+        if (!window)
+            return;
+        m_state = window->windowState();
+        window->showMinimized();
+    }
+    ~TPutAway()
+    {
+        if (m_window)
+            m_window->setWindowState(m_state);
+    }
+
+private:
+    QWidget *m_window;
+    Qt::WindowStates m_state;
+};
+
+bool pickFromScreenDefault(QWidget *away, QColor &colour, QString &message)
 {
     // Only an X11 desktop lets a program read the screen's pixels directly;
-    // Wayland hands the pick to the desktop portal.
+    // Wayland hands the pick to the desktop portal, which shows the screen live.
     const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland")))
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        const TPutAway putAway(away);
         return TPortalColorPicker::Pick(colour, message);
+    }
     if (platform != QLatin1String("xcb")) {
         message = QStringLiteral("This desktop does not let programs read colours from the "
                                  "screen. Use \"Custom...\" or the picker instead.");
@@ -118,7 +144,13 @@ bool pickFromScreenDefault(QWidget *, QColor &colour, QString &message)
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
+    // The screen as the user saw it when asking: taken once the menu that asked has
+    // gone and the windows under it are drawn again, and before the window goes away,
+    // which may leave nothing but an empty desktop to pick from.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     TScreenGrabWindow grab(screen->grabWindow(0));
+    const TPutAway putAway(away);
     grab.setGeometry(screen->geometry());
     grab.show();
     grab.activateWindow();
@@ -245,7 +277,7 @@ void Tdlg_colors::selectClick()
 {
     QColor colour = CurrentColour();
     QString message;
-    if (PickFromScreen(this, colour, message))
+    if (PickFromScreen(nullptr, colour, message))
         takeColour(colour, true);
     else if (!message.isEmpty())
         MessageBox::Information(message, this);

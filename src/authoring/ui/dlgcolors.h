@@ -27,8 +27,9 @@ public:
     void Refresh();
 
     // "&Select...": a colour from the screen; false when none was picked or the
-    // desktop does not allow it (message tells why). Tests may replace it.
-    static std::function<bool(QWidget *parent, QColor &colour, QString &message)> PickFromScreen;
+    // desktop does not allow it (message tells why). away, when given, is put away
+    // (minimised) while the user picks, and comes back as it was. Tests may replace it.
+    static std::function<bool(QWidget *away, QColor &colour, QString &message)> PickFromScreen;
     // "Custom...": the standard colour dialog; false when cancelled.
     static std::function<bool(QWidget *parent, QColor &colour)> PickCustom;
 

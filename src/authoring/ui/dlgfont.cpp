@@ -3,6 +3,7 @@
 #include "authoring/ui/dlgcolors.h"
 #include "authoring/ui/elementdialogdescriptions.h"
 #include "authoring/ui/tarnfontlistbox2000.h"
+#include "platform/ui/pagescrollarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -140,7 +141,7 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     generalLayout->addLayout(colourRow);
     generalLayout->addLayout(effects);
     generalLayout->addLayout(spacing);
-    pages->addTab(general, QStringLiteral(" General "));
+    pages->addTab(new TPageScrollArea(general), QStringLiteral(" General "));
 
     // " Advanced "
     auto *advanced = new QWidget;
@@ -167,7 +168,7 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     advancedLayout->addRow(QStringLiteral("Language:"), cbLang);
     advancedLayout->addRow(QStringLiteral("Accesskey:"), edt_accesskey);
     advancedLayout->addRow(QStringLiteral("Direction:"), edt_dir);
-    pages->addTab(advanced, QStringLiteral(" Advanced "));
+    pages->addTab(new TPageScrollArea(advanced), QStringLiteral(" Advanced "));
 
     chk_escape = box("chk_escape", "Escape double quotes \"");
     auto *buttons = new QDialogButtonBox;

@@ -51,6 +51,9 @@ TfrmProjectConfiguration::TfrmProjectConfiguration(TProjectManagerModel &model, 
     btnOk = button(QStringLiteral("OK"), "btnOk");
     btnCancel = button(QStringLiteral("Cancel"), "btnCancel");
     layout->addLayout(buttons);
+    // As large as its list and buttons need (the list scrolls): the window manager gives
+    // it no resize handle.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnNew, &QPushButton::clicked, this, [this] {
         TXMLProjectType *p = m_model.NewProject();

@@ -191,6 +191,20 @@ TfrmProjectWizard::TfrmProjectWizard(TXMLProjectType *project, QWidget *parent)
     });
 }
 
+void TfrmProjectWizard::showEvent(QShowEvent *event)
+{
+    // As large as its largest page needs, from the first page on: the window manager
+    // gives it no resize handle, and it keeps its size from page to page.
+    if (!m_sized && currentPage()) {
+        m_sized = true;
+        QSize pages;
+        for (const int id : pageIds())
+            pages = pages.expandedTo(page(id)->sizeHint());
+        setFixedSize(sizeHint() - currentPage()->sizeHint() + pages);
+    }
+    QWizard::showEvent(event);
+}
+
 void TfrmProjectWizard::buildSummary()
 {
     QStringList libs;

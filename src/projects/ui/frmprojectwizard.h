@@ -40,6 +40,9 @@ public:
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void writeFilters();
     void buildSummary();
@@ -48,4 +51,5 @@ private:
     int m_summaryPage = -1;
     int m_lastPage = -1;
     bool m_summaryBuilt = false;
+    bool m_sized = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/ui/commandicon.h"
 
 #include "projects/shellimageloader.h"
+#include "projects/ui/namecolumnfit.h"
 #include "projects/ui/treelayout.h"
 #include "projects/ui/workspacefiltermodel.h"
 #include "projects/workspacebinding.h"
@@ -106,12 +107,12 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtWorkspace->setAcceptDrops(true);
     vtWorkspace->setDropIndicatorShown(true);
     vtWorkspace->setContextMenuPolicy(Qt::DefaultContextMenu);
-    vtWorkspace->header()->setStretchLastSection(true);
     vtWorkspace->header()->setSectionsMovable(true);
     // A header click sorts by that column (flipping the direction on the sort column).
     vtWorkspace->header()->setSortIndicator(0, Qt::AscendingOrder);
     vtWorkspace->setSortingEnabled(true);
     applyColumns(vtWorkspace);
+    m_workspaceFit = new TNameColumnFit(vtWorkspace);
     // The owner keeps the layout (the FTP panel's in the settings).
     auto layoutChanged = [this] {
         if (m_layoutChanged)
@@ -139,7 +140,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vtFileList->setEditTriggers(QAbstractItemView::EditKeyPressed);
     vtFileList->setContextMenuPolicy(Qt::DefaultContextMenu);
-    vtFileList->header()->setStretchLastSection(true);
+    m_fileListFit = new TNameColumnFit(vtFileList);
     vtFileList->installEventFilter(this);
     vtFileList->viewport()->installEventFilter(this);
     vtFileList->hide();
@@ -624,6 +625,8 @@ void TfrmProjectWorkspace::setListModel(QAbstractItemModel *model)
     if (old)
         old->deleteLater();
     applyColumns(vtFileList);
+    if (m_fileListFit)
+        m_fileListFit->ModelChanged();
     connect(vtFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
     connect(vtFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -786,6 +789,8 @@ void TfrmProjectWorkspace::SetColumnLayout(const QString &text)
     // The layout reaches the file list too.
     TreeLayout::Set(text, vtWorkspace);
     TreeLayout::Set(text, vtFileList);
+    m_workspaceFit->LayoutApplied();
+    m_fileListFit->LayoutApplied();
 }
 
 QAbstractItemModel *TfrmProjectWorkspace::FrameModel() const

@@ -19,6 +19,7 @@ class QSplitter;
 class QToolBar;
 class QTreeView;
 class TFSItemModel;
+class TNameColumnFit;
 class TShellImageLoader;
 class TWorkspaceFilterModel;
 class TXMLProjectType;
@@ -207,6 +208,8 @@ private:
     TFSItemModel *m_model = nullptr;
     TWorkspaceFilterModel *m_filterModel = nullptr;
     TWorkspaceFilterModel *m_listModel = nullptr;
+    TNameColumnFit *m_workspaceFit = nullptr;
+    TNameColumnFit *m_fileListFit = nullptr;
     QAbstractItemModel *m_emptyList = nullptr;
     QTreeView *m_activeView = nullptr;
     bool m_split = false;

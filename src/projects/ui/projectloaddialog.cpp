@@ -19,6 +19,9 @@ TProjectLoadDialog::TProjectLoadDialog(QWidget *parent)
         new QLabel(QStringLiteral("Scanning for project files. Please wait..."), this));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
+    // A message to wait, as large as it needs: the window manager gives it no resize
+    // handle.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TProjectLoadDialog::reject()

@@ -99,13 +99,19 @@ TDlgFtpOverview::TDlgFtpOverview(const QString &settingsFolder, QWidget *parent)
     button("btnNew", QStringLiteral("New..."), [this] { newAccount(); });
     m_edit = button("btnEdit", QStringLiteral("Edit..."), [this] { editAccount(); });
     m_delete = button("btnDelete", QStringLiteral("Delete"), [this] { deleteAccount(); });
-    button("btnDuplicate", QStringLiteral("Duplicate"), [this] { duplicateAccount(); });
-    button("btnMoveUp", QStringLiteral("Move Up"), [this] { move(-1); });
-    button("btnMoveDown", QStringLiteral("Move Down"), [this] { move(1); });
-    button("btnSort", QStringLiteral("Sort"), [this] { sortRows(); });
+    m_duplicate =
+        button("btnDuplicate", QStringLiteral("Duplicate"), [this] { duplicateAccount(); });
+    m_moveUp = button("btnMoveUp", QStringLiteral("Move Up"), [this] { move(-1); });
+    m_moveDown = button("btnMoveDown", QStringLiteral("Move Down"), [this] { move(1); });
+    m_sort = button("btnSort", QStringLiteral("Sort"), [this] { sortRows(); });
     column->addStretch();
     button("btnClose", QStringLiteral("Close"), [this] { reject(); });
     connect(m_list, &QListWidget::itemSelectionChanged, this, &TDlgFtpOverview::updateButtons);
+    // Rows come and go with the accounts file too, selected or not.
+    connect(m_list->model(), &QAbstractItemModel::rowsInserted, this,
+            &TDlgFtpOverview::updateButtons);
+    connect(m_list->model(), &QAbstractItemModel::rowsRemoved, this,
+            &TDlgFtpOverview::updateButtons);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
         if (SelectedIndex() >= 0)
             accept();
@@ -416,9 +422,10 @@ void TDlgFtpOverview::setRow(QListWidgetItem *row, const TFSFtpSettings &setting
 void TDlgFtpOverview::updateButtons()
 {
     const bool selected = SelectedIndex() >= 0;
-    m_connect->setEnabled(selected);
-    m_edit->setEnabled(selected);
-    m_delete->setEnabled(selected);
+    for (QPushButton *b : {m_connect, m_edit, m_delete, m_duplicate, m_moveUp, m_moveDown})
+        b->setEnabled(selected);
+    // Sorting one account or none changes nothing.
+    m_sort->setEnabled(m_list->count() > 1);
 }
 
 void TDlgFtpOverview::newAccount()

@@ -70,7 +70,7 @@ private:
 
     QString m_folder;
     QListWidget *m_list;
-    QPushButton *m_connect, *m_edit, *m_delete;
+    QPushButton *m_connect, *m_edit, *m_delete, *m_duplicate, *m_moveUp, *m_moveDown, *m_sort;
     QString m_loadError;
     TFtpAccountsFileSync m_sync;
     TKeyedFileMerge::TRecords m_fileRecords; // the file as read or written last
