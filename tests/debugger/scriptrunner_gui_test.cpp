@@ -545,8 +545,11 @@ TEST_F(ScriptRunnerWindow, ErrorListJumpShowsTheLineInTheCode)
         ASSERT_EQ(panel()->Rows().first().Line, "300");
 
         QTreeWidget *list = panel()->CompilerOutput;
-        const QRect row = list->visualItemRect(list->topLevelItem(0));
-        ASSERT_TRUE(row.isValid());
+        // The part of the row in sight: the columns take the width of what they show, so
+        // a long message makes the row wider than the list.
+        const QRect row =
+            list->visualItemRect(list->topLevelItem(0)).intersected(list->viewport()->rect());
+        ASSERT_FALSE(row.isEmpty());
         // A double click: the first press and release, then the second.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
