@@ -227,13 +227,6 @@ bool Tdlg_EditTemplates::eventFilter(QObject *watched, QEvent *event)
             ShowParameters();
             return true;
         }
-        // The editor takes Escape for itself: it closes the dialog, as in any other,
-        // unless the editor's list of parameters is open.
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-            !static_cast<EditorControl *>(watched)->isListActive()) {
-            reject();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -1351,6 +1352,14 @@ void EditorControl::characterTyped(int character)
 void EditorControl::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // In a dialog, Escape closes the dialog as in any other, unless it closes a list or
+    // tip of the editor's own first: Scintilla would take it and do nothing.
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier &&
+        qobject_cast<QDialog *>(window()) && !isListActive() &&
+        !SendScintilla(SCI_CALLTIPACTIVE)) {
+        event->ignore();
+        return;
+    }
     // The editor's own Undo and Redo keys go through undo() and redo(), which know
     // the quick way back over a large replacement.
     const int combined = QKeyCombination(mods, Qt::Key(event->key())).toCombined();
