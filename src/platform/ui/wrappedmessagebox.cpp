@@ -32,34 +32,44 @@ TWrappedMessageBox::TWrappedMessageBox(Icon icon, const QString &title, const QS
     m_text->hide();
 }
 
-void TWrappedMessageBox::setVisible(bool visible)
-{
-    if (visible) {
-        ensurePolished();
-        placeText();
-        // Sized before it is placed, so it is placed on the screen as it will be.
-        fitToScreen();
-    }
-    QMessageBox::setVisible(visible);
-}
-
 bool TWrappedMessageBox::event(QEvent *event)
 {
-    const bool done = QMessageBox::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::LayoutRequest:
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-        if (isVisible()) {
-            placeText();
-            fitToScreen();
-        }
-        break;
-    default:
-        break;
+    // The box would size itself for its label at each layout request; with the field in
+    // the label's place it is sized here instead, and keeps its size while it stands.
+    if (event->type() == QEvent::LayoutRequest && m_text->isVisibleTo(this)) {
+        const bool done = QDialog::event(event);
+        placeText();
+        fitToScreen();
+        return done;
     }
-    return done;
+    return QMessageBox::event(event);
+}
+
+void TWrappedMessageBox::showEvent(QShowEvent *event)
+{
+    const bool placed = testAttribute(Qt::WA_Moved);
+    // Sizes the box for its label and places it for that size.
+    QMessageBox::showEvent(event);
+    placeText();
+    fitToScreen();
+    // Placed again for the size it shows with, as the dialog places itself: centred on
+    // its owner, within the screen.
+    if (!event->spontaneous() && !placed) {
+        adjustPosition(parentWidget());
+        setAttribute(Qt::WA_Moved, false);
+    }
+}
+
+void TWrappedMessageBox::changeEvent(QEvent *event)
+{
+    // A new font or style sizes the box for its label again (and a new style lays it out
+    // anew).
+    QMessageBox::changeEvent(event);
+    if (isVisible() &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+        placeText();
+        fitToScreen();
+    }
 }
 
 void TWrappedMessageBox::keyPressEvent(QKeyEvent *event)

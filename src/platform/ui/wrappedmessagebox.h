@@ -16,10 +16,10 @@ public:
     TWrappedMessageBox(Icon icon, const QString &title, const QString &text,
                        StandardButtons buttons = NoButton, QWidget *parent = nullptr);
 
-    void setVisible(bool visible) override;
-
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
