@@ -13,6 +13,7 @@
 #include "panels/api/ipanelservices.h"
 #include "platform/ui/desktopopen.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/wrappedmessagebox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -41,8 +42,8 @@ public:
     void ShowWarning(const QString &text) override { MessageBox::Warning(text); }
     bool AskYesNo(const QString &text, const QString &checkText, bool *checked) override
     {
-        QMessageBox box(QMessageBox::Information, MessageBox::Title(), text,
-                        QMessageBox::Yes | QMessageBox::No, MessageBox::Owner());
+        TWrappedMessageBox box(QMessageBox::Information, MessageBox::Title(), text,
+                               QMessageBox::Yes | QMessageBox::No, MessageBox::Owner());
         QCheckBox *check = nullptr;
         if (!checkText.isEmpty() && checked) {
             check = new QCheckBox(checkText, &box);

@@ -188,11 +188,7 @@ void TAuthoringDialogCommands::ImportBodyTag()
             ShowError(text);
             return;
         }
-        // Plain text: "<body>" and a file name are shown as they are, never read as markup.
-        QMessageBox box(QMessageBox::Critical, MessageBox::Title(), text, QMessageBox::Ok,
-                        MessageBox::Owner(m_host.Window()));
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        MessageBox::Critical(text, m_host.Window());
     };
     QString tag;
     try {

@@ -1,6 +1,7 @@
 #include "debugger/ui/frmxdebugdownload.h"
 
 #include "debugger/xdebugsessions.h"
+#include "platform/ui/messagebox.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -38,8 +39,8 @@ void TfrmXdebugDownload::SourceReceived(const QString &text, bool success)
         accept();
         return;
     }
-    QMessageBox::critical(this, QStringLiteral("Xdebug"),
-                          QStringLiteral("Download file from Xdebug failed!"));
+    MessageBox::Show(QMessageBox::Critical, QStringLiteral("Download file from Xdebug failed!"),
+                     QMessageBox::Ok, QMessageBox::NoButton, this, QStringLiteral("Xdebug"));
     reject();
 }
 

@@ -3,6 +3,7 @@
 #include "base/frmconstants.h"
 #include "panels/applicationlaunch.h"
 #include "panels/ui/dlgapplicationedit.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -34,13 +35,15 @@ bool ApplicationStart(const TApplicationLaunch &launch)
 
 void ApplicationShowError(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QStringLiteral("Application Manager"), text);
+    MessageBox::Show(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::NoButton, parent,
+                     QStringLiteral("Application Manager"));
 }
 
 bool ApplicationAskYesNo(QWidget *parent, const QString &question)
 {
-    return QMessageBox::question(parent, QStringLiteral("Application Manager"), question,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBox::Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoButton, parent,
+                            QStringLiteral("Application Manager")) == QMessageBox::Yes;
 }
 } // namespace
 

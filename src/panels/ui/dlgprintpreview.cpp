@@ -1,6 +1,7 @@
 #include "panels/ui/dlgprintpreview.h"
 
 #include "panels/api/ieditorprintjob.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -153,7 +154,8 @@ bool TDlgPrintPreview::PrintWithSetup(IEditorPrintJob &job, bool selectionOnly, 
         if (ShowError)
             ShowError(text);
         else
-            QMessageBox::warning(parent, QStringLiteral("Print"), text);
+            MessageBox::Show(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::NoButton,
+                             parent, QStringLiteral("Print"));
         return false;
     }
     return true;

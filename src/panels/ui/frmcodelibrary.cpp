@@ -8,6 +8,7 @@
 #include "base/programfolders.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/wrappedmessagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -407,8 +408,8 @@ void TfrmCodeLibrary::warn(const QString &text)
         return;
     }
     // Not modal to the application: a missing library never holds up the window.
-    auto *box = new QMessageBox(QMessageBox::Warning, MessageBox::Title(), text, QMessageBox::Ok,
-                                MessageBox::Owner(m_host.Window()));
+    auto *box = new TWrappedMessageBox(QMessageBox::Warning, MessageBox::Title(), text,
+                                       QMessageBox::Ok, MessageBox::Owner(m_host.Window()));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -1,6 +1,6 @@
 #include "platform/ui/messagebox.h"
 
-#include "platform/addresstext.h"
+#include "platform/ui/wrappedmessagebox.h"
 
 #include <QApplication>
 #include <QList>
@@ -102,9 +102,8 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString &text,
                                  QMessageBox::StandardButton defaultButton, QWidget *fallback,
                                  const QString &title)
 {
-    QPointer<QMessageBox> box =
-        new QMessageBox(icon, title.isEmpty() ? Title() : title, WithoutPasswords(text), buttons,
-                        Owner(fallback));
+    QPointer<QMessageBox> box = new TWrappedMessageBox(icon, title.isEmpty() ? Title() : title,
+                                                       text, buttons, Owner(fallback));
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
     const int answer = box->exec();

@@ -9,7 +9,9 @@ class QWidget;
 // is in (a modal dialog, the find window, a tool window, the main window), so the window
 // manager keeps it above that window and gives it the focus; a box that belonged to the
 // main window would open behind a dialog or a window that stays on top, and the keys
-// meant for it would answer it unseen. Every box carries the program's title.
+// meant for it would answer it unseen. Every box carries the program's title. Every box is
+// a TWrappedMessageBox: its text reads whole and as written; a box that needs more than
+// Show offers (a check box, buttons chosen later) is made as one, owned by Owner().
 namespace MessageBox {
 
 // The window a box raised now belongs to: the active modal dialog, else the active

@@ -43,7 +43,43 @@ TWrappedTextField::TWrappedTextField(QWidget *parent)
 void TWrappedTextField::SetText(const QString &text)
 {
     setPlainText(text);
+    if (m_labelLook)
+        document()->setDocumentMargin(0);
     updateGeometry();
+}
+
+void TWrappedTextField::SetLabelLook()
+{
+    m_labelLook = true;
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    takeWindowTextColour();
+    updateGeometry();
+}
+
+void TWrappedTextField::SetLineLength(int characters)
+{
+    m_lineLength = characters;
+    updateGeometry();
+}
+
+void TWrappedTextField::takeWindowTextColour()
+{
+    // A field draws its text in the palette's text colour, meant for its own background;
+    // on the window's background the window's text colour is the one that reads.
+    QPalette colours = palette();
+    bool changed = false;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor text = colours.color(group, QPalette::WindowText);
+        if (colours.color(group, QPalette::Text) != text) {
+            colours.setColor(group, QPalette::Text, text);
+            changed = true;
+        }
+    }
+    if (changed)
+        setPalette(colours);
 }
 
 int TWrappedTextField::heightForWidth(int width) const
@@ -64,7 +100,7 @@ int TWrappedTextField::widthUpTo(int characters) const
 
 QSize TWrappedTextField::sizeHint() const
 {
-    const int width = widthUpTo(60);
+    const int width = widthUpTo(m_lineLength);
     return {width, heightForWidth(width)};
 }
 
@@ -79,4 +115,6 @@ void TWrappedTextField::changeEvent(QEvent *event)
     QTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateGeometry();
+    if (event->type() == QEvent::PaletteChange && m_labelLook)
+        takeWindowTextColour();
 }

@@ -15,10 +15,15 @@ public:
 
     void SetText(const QString &text);
     QString Text() const { return toPlainText(); }
+    // Drawn as a label of its window (a message's text): no frame, no margin, the window's
+    // background and text colour, whatever the palette.
+    void SetLabelLook();
+    void SetLineLength(int characters);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    // At most about sixty characters wide; narrower for a shorter text.
+    // At most about as many characters wide as SetLineLength says (sixty unless set);
+    // narrower for a shorter text.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -26,6 +31,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void takeWindowTextColour();
     // The width of the text on one line, at most about that many characters wide.
     int widthUpTo(int characters) const;
+
+    bool m_labelLook = false;
+    int m_lineLength = 60;
 };

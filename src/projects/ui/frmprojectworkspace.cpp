@@ -202,9 +202,9 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     PickFiles = [this] { return QFileDialog::getOpenFileNames(this); };
     Confirm = [this](const QString &question, bool warning) {
         const auto icon = warning ? QMessageBox::Warning : QMessageBox::Question;
-        QMessageBox box(icon, QStringLiteral("Delete"), question,
-                        QMessageBox::Yes | QMessageBox::No, MessageBox::Owner(this));
-        return box.exec() == QMessageBox::Yes;
+        return MessageBox::Show(icon, question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::NoButton, this,
+                                QStringLiteral("Delete")) == QMessageBox::Yes;
     };
     OpenWithDesktop = [](const QString &path) { DesktopOpen::Open(path); };
     EditFtpAccount = [this](TFSFtpSettings &settings, QString *path, bool folder) {

@@ -9,6 +9,7 @@
 #include "base/safefile.h"
 #include "platform/filechangewatch.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/wrappedmessagebox.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -351,8 +352,8 @@ bool TDlgFtpOverview::save(bool closing)
         m_unwritten = true;
         m_keyringDue = false;
         nested([&] {
-            QMessageBox box(QMessageBox::Critical, QStringLiteral("FTP Manager"), result.Error,
-                            QMessageBox::Ok, this);
+            TWrappedMessageBox box(QMessageBox::Critical, QStringLiteral("FTP Manager"),
+                                   result.Error, QMessageBox::Ok, this);
             box.exec();
         });
         return false;
@@ -461,9 +462,10 @@ void TDlgFtpOverview::deleteAccount()
     if (index < 0)
         return;
     QApplication::beep();
-    QMessageBox box(QMessageBox::Question, MessageBox::Title(),
-                    QStringLiteral("Are you sure you wish to delete selected ftp connection?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    TWrappedMessageBox box(
+        QMessageBox::Question, MessageBox::Title(),
+        QStringLiteral("Are you sure you wish to delete selected ftp connection?"),
+        QMessageBox::Yes | QMessageBox::No, this);
     if (nested([&] { return box.exec(); }) != QMessageBox::Yes)
         return;
     delete m_list->takeItem(index);

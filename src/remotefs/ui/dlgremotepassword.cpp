@@ -1,6 +1,7 @@
 #include "remotefs/ui/dlgremotepassword.h"
 
 #include "platform/ui/messagebox.h"
+#include "platform/ui/windowroom.h"
 #include "platform/ui/wrappedtextfield.h"
 
 #include <QDialogButtonBox>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,22 +60,15 @@ QString TdlgRemotePassword::Password() const
 
 void TdlgRemotePassword::fitToScreen()
 {
-    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen *screen = owner ? owner->screen() : this->screen();
-    if (!screen)
+    const QSize room = WindowRoom(*this);
+    if (room.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
-    // The frame the window manager puts around the owner, and at least a little room for
-    // one before it has framed anything.
-    QSize frame(16, 48);
-    if (owner && owner->isVisible())
-        frame = frame.expandedTo(owner->frameGeometry().size() - owner->geometry().size());
     layout()->activate();
     const QSize wanted = sizeHint();
-    const int width = std::min(wanted.width(), area.width() - frame.width());
+    const int width = std::min(wanted.width(), room.width());
     const int tall =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : wanted.height();
     // Taller than the screen only for an address of thousands of characters: the address
     // then scrolls, and the buttons stay in sight.
-    resize(width, std::min(tall, area.height() - frame.height()));
+    resize(width, std::min(tall, room.height()));
 }

@@ -1,7 +1,8 @@
 #include "remotefs/ui/frmsshkeymanager.h"
 
-#include "remotefs/fserror.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/wrappedmessagebox.h"
+#include "remotefs/fserror.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,8 +133,8 @@ bool TFrmSSHKeyManager::report(const std::function<void()> &work)
         work();
         return true;
     } catch (const EFSError &e) {
-        QMessageBox box(QMessageBox::Critical, MessageBox::Title(), e.Message(), QMessageBox::Ok,
-                        this);
+        TWrappedMessageBox box(QMessageBox::Critical, MessageBox::Title(), e.Message(),
+                               QMessageBox::Ok, this);
         box.exec();
         return false;
     }
@@ -260,9 +261,9 @@ void TFrmSSHKeyManager::deleteKey()
     Item *item = current();
     if (!item)
         return;
-    QMessageBox box(QMessageBox::Question, MessageBox::Title(),
-                    QStringLiteral("Do you want delete \"%1\" key?").arg(item->key.Name),
-                    QMessageBox::Yes | QMessageBox::No, this);
+    TWrappedMessageBox box(QMessageBox::Question, MessageBox::Title(),
+                           QStringLiteral("Do you want delete \"%1\" key?").arg(item->key.Name),
+                           QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("KeyDeleteQuestion"));
     if (box.exec() != QMessageBox::Yes)
         return;
@@ -291,9 +292,10 @@ void TFrmSSHKeyManager::generate()
     if (!item || item->key.Server)
         return;
     if (!item->key.Fingerprint.isEmpty() && item->key.Ready) {
-        QMessageBox box(QMessageBox::Question, MessageBox::Title(),
-                        QStringLiteral("Do you want regenarate \"%1\" key?").arg(item->key.Name),
-                        QMessageBox::Yes | QMessageBox::No, this);
+        TWrappedMessageBox box(
+            QMessageBox::Question, MessageBox::Title(),
+            QStringLiteral("Do you want regenarate \"%1\" key?").arg(item->key.Name),
+            QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes)
             return;
     }
@@ -359,7 +361,7 @@ void TFrmSSHKeyManager::done(int result)
         for (const Item &item : std::as_const(m_items))
             pending = pending || item.invalid;
         if (pending) {
-            QMessageBox box(
+            TWrappedMessageBox box(
                 QMessageBox::Question, MessageBox::Title(),
                 QStringLiteral(
                     "Invalid keys will not be saved. Do you want to generate and save them?"),

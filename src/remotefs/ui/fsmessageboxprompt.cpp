@@ -1,5 +1,6 @@
 #include "remotefs/ui/fsmessageboxprompt.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/wrappedmessagebox.h"
 #include "remotefs/ui/dlgremotepassword.h"
 
 #include <QApplication>
@@ -17,8 +18,8 @@ TFSMessageBoxPrompt::~TFSMessageBoxPrompt()
 
 int TFSMessageBoxPrompt::Ask(const QString &text, Buttons buttons)
 {
-    QMessageBox box(QMessageBox::Question, MessageBox::Title(), text, QMessageBox::NoButton,
-                    MessageBox::Owner());
+    TWrappedMessageBox box(QMessageBox::Question, MessageBox::Title(), text, QMessageBox::NoButton,
+                           MessageBox::Owner());
     switch (buttons) {
     case OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

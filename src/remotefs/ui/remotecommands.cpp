@@ -4,6 +4,8 @@
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/wrappedmessagebox.h"
 #include "projects/api/iprojectservices.h"
 #include "projects/api/iworkspaceframe.h"
 #include "remotefs/fsaction.h"
@@ -27,7 +29,6 @@
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/ftppanel.h"
 #include "tools/api/isearchtemplateservices.h"
-#include "platform/ui/messagebox.h"
 
 #include <QDockWidget>
 #include <QMenu>
@@ -236,16 +237,16 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
     case TfrmProcessing::crClosed:
         return false;
     case TfrmProcessing::crFailed: {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
-                        QStringLiteral("The folder \"%1\" could not be listed:\n%2\n\n"
-                                       "Write \"%3\" anyway?")
-                            .arg(folderPath, error, name),
-                        QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Owner(window));
+        TWrappedMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
+                               QStringLiteral("The folder \"%1\" could not be listed:\n%2\n\n"
+                                              "Write \"%3\" anyway?")
+                                   .arg(folderPath, error, name),
+                               QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Owner(window));
         box.setObjectName(QStringLiteral("FtpListErrorQuestion"));
         return box.exec() == QMessageBox::Ok;
     }
     case TfrmProcessing::crExists: {
-        QMessageBox box(
+        TWrappedMessageBox box(
             QMessageBox::Warning, QStringLiteral("Overwrite"),
             QStringLiteral("File \"%1\" already exists. Do you want to overwrite?").arg(path),
             QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Owner(window));
