@@ -1,11 +1,11 @@
 #include "app/ui/dialogscreenfit.h"
 
+#include "platform/ui/windowroom.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 TDialogScreenFit::TDialogScreenFit(QObject *parent)
     : QObject(parent)
@@ -28,19 +28,7 @@ bool TDialogScreenFit::eventFilter(QObject *watched, QEvent *event)
 
 void TDialogScreenFit::Fit(QWidget *window)
 {
-    const QScreen *screen = window->screen();
-    if (!screen)
-        return;
-    // The dialog's own frame is not known before the window manager has put it on;
-    // its owner's is the nearest guess, and a twentieth of the room is left over for
-    // what that guess misses (a maximised owner has no sides).
-    QMargins frame;
-    if (const QWidget *owner = window->parentWidget())
-        if (const QWindow *handle = owner->window()->windowHandle())
-            frame = handle->frameMargins();
-    const QRect area = screen->availableGeometry();
-    const QSize room((area.width() - frame.left() - frame.right()) * 19 / 20,
-                     (area.height() - frame.top() - frame.bottom()) * 19 / 20);
+    const QSize room = WindowRoom(*window);
     if (room.isEmpty())
         return;
     const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
