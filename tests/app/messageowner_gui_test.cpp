@@ -54,19 +54,7 @@ using testsupport::kOwnSession;
 // the child's.
 void runUnderOpenbox()
 {
-    for (const char *tool : {"openbox", "xprop"})
-        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The window manager's configuration and themes as installed; the child's test main
-    // makes its own private folders again.
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-    testsupport::RunCurrentTestAgain({QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-                                      QStringLiteral("-n"), QStringLiteral("%display"),
-                                      QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
-                                      QStringLiteral("sh"), QStringLiteral("-c"),
-                                      QStringLiteral("openbox --sm-disable & exec \"$0\" \"$@\"")},
-                                     env);
+    testsupport::RunCurrentTestAgainUnderOpenbox(QSize(1366, 768));
 }
 
 // The windows a property of the root window names, as the X server holds it now.

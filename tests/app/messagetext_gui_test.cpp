@@ -196,28 +196,12 @@ private:
 TEST(MessageText, AFileNameIsShownWholeAndAsWritten)
 {
     if (!testsupport::InOwnSession()) {
-        struct Screen
         {
-            const char *what;
-            const char *size;
-            const char *scale;
-        };
-        const Screen screens[] = {{"1366x768", "1366x768", "1"},
-                                  {"960x540 at scale 2", "1920x1080", "2"}};
-        for (const Screen &screen : screens) {
-            SCOPED_TRACE(screen.what);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            // The window manager's configuration and themes as installed; the child's test
-            // main makes its own private folders again.
-            env.insert("XDG_CONFIG_DIRS", "/etc/xdg");
-            env.insert("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-            env.insert("QT_SCALE_FACTOR", screen.scale);
-            testsupport::RunCurrentTestAgain(
-                {"xvfb-run", "-a", "-n", "%display", "-s",
-                 QStringLiteral("-screen 0 %1x24").arg(QLatin1String(screen.size)), "sh", "-c",
-                 "openbox --sm-disable & exec \"$0\" \"$@\""},
-                env);
+            SCOPED_TRACE("1366x768");
+            testsupport::RunCurrentTestAgainUnderOpenbox(QSize(1366, 768));
         }
+        SCOPED_TRACE("960x540 at scale 2");
+        testsupport::RunCurrentTestAgainUnderOpenbox(QSize(1920, 1080), 2);
         return;
     }
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();

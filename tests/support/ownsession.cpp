@@ -44,4 +44,21 @@ void RunCurrentTestAgain(const QStringList &launcher, QProcessEnvironment env)
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
+void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale)
+{
+    for (const char *tool : {"openbox", "xprop"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    RunCurrentTestAgain(
+        {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-n"),
+         QStringLiteral("%display"), QStringLiteral("-s"),
+         QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()),
+         QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("openbox --sm-disable & exec \"$0\" \"$@\"")},
+        env);
+}
+
 } // namespace testsupport

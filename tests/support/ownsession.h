@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStringList>
 
 namespace testsupport {
@@ -21,5 +22,11 @@ inline bool InOwnSession()
 // folder. The child's result is this test's.
 void RunCurrentTestAgain(const QStringList &launcher,
                          QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
+
+// Runs the current test again on an X screen of that size managed by openbox, with the
+// window manager's configuration and themes as installed (the child's test main makes its
+// own private folders again). scale is the desktop's scale factor (QT_SCALE_FACTOR), which
+// shrinks the screen the program sees to screen / scale.
+void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale = 1);
 
 } // namespace testsupport
