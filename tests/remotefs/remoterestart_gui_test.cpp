@@ -196,18 +196,8 @@ TEST_F(RemoteRestart, AsksOnceWhenNothingKnowsThePassword)
 // shows nowhere.
 TEST_F(RemoteRestart, ALongAddressIsReadWholeInAQuestionThatFitsTheScreen)
 {
-    if (!testsupport::InOwnSession()) {
-        {
-            SCOPED_TRACE("1366x768");
-            testsupport::RunCurrentTestAgainUnderOpenbox(QSize(1366, 768));
-        }
-        SCOPED_TRACE("960x540 at scale 2");
-        testsupport::RunCurrentTestAgainUnderOpenbox(QSize(1920, 1080), 2);
+    if (!testsupport::OnALaptopAndAScaledScreen())
         return;
-    }
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    ASSERT_TRUE(screen == QSize(1366, 768) || screen == QSize(960, 540))
-        << screen.width() << "x" << screen.height();
 
     restarttest::RestartedProgram p;
     ASSERT_TRUE(p.startServer()) << p.server.log().toStdString();

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -59,6 +61,23 @@ void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale)
          QStringLiteral("sh"), QStringLiteral("-c"),
          QStringLiteral("openbox --sm-disable & exec \"$0\" \"$@\"")},
         env);
+}
+
+bool OnALaptopAndAScaledScreen()
+{
+    if (!InOwnSession()) {
+        {
+            SCOPED_TRACE("1366x768");
+            RunCurrentTestAgainUnderOpenbox(QSize(1366, 768));
+        }
+        SCOPED_TRACE("960x540 at scale 2");
+        RunCurrentTestAgainUnderOpenbox(QSize(1920, 1080), 2);
+        return false;
+    }
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_TRUE(screen == QSize(1366, 768) || screen == QSize(960, 540))
+        << screen.width() << "x" << screen.height();
+    return screen == QSize(1366, 768) || screen == QSize(960, 540);
 }
 
 } // namespace testsupport

@@ -29,4 +29,10 @@ void RunCurrentTestAgain(const QStringList &launcher,
 // shrinks the screen the program sees to screen / scale.
 void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale = 1);
 
+// For a test that must hold on a laptop's screen and on a small one scaled twice: here it
+// runs the current test again under openbox at 1366x768 and at 1920x1080 with scale 2
+// (960x540 to the program) and gives false, the children's results being this test's; in
+// each child it gives true once the screen is one of those.
+bool OnALaptopAndAScaledScreen();
+
 } // namespace testsupport
