@@ -73,11 +73,6 @@ QList<quint64> rootWindows(const char *property)
     return windows;
 }
 
-bool windowManagerRuns()
-{
-    return !rootWindows("_NET_SUPPORTING_WM_CHECK").isEmpty();
-}
-
 // Watches for message boxes; each is judged against the window it must belong to (the
 // window manager stacks it above that window and every other, and gives it the focus),
 // then answered.
@@ -161,7 +156,7 @@ protected:
         // The first run only starts the second, under the window manager.
         if (!qEnvironmentVariableIsSet(kOwnSession))
             return;
-        ASSERT_TRUE(testsupport::waitFor(windowManagerRuns, 30000)) << "openbox did not start";
+        ASSERT_TRUE(testsupport::WaitForOpenbox());
         const QString data = program.filePath(QStringLiteral("Data"));
         ASSERT_TRUE(QDir().mkpath(data));
         for (const char *name : {"xmlPhp.xml", "html_attr.xml"})

@@ -46,6 +46,30 @@ void RunCurrentTestAgain(const QStringList &launcher, QProcessEnvironment env)
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
+namespace {
+const char kOpenboxReady[] = "VELMORA_OPENBOX_READY";
+}
+
+QString OpenboxCommand()
+{
+    // openbox runs its start-up command once it has managed the windows already shown.
+    return QStringLiteral("openbox --sm-disable --startup 'xprop -root -f %1 8s -set %1 1'")
+        .arg(QLatin1String(kOpenboxReady));
+}
+
+bool WaitForOpenbox()
+{
+    const bool ready = waitFor(
+        [] {
+            const ProcessResult r = run(QStringLiteral("xprop"),
+                                        {QStringLiteral("-root"), QLatin1String(kOpenboxReady)});
+            return r.exitCode == 0 && r.out.contains("= \"1\"");
+        },
+        30000);
+    EXPECT_TRUE(ready) << "openbox did not start";
+    return ready;
+}
+
 void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale)
 {
     for (const char *tool : {"openbox", "xprop"})
@@ -59,7 +83,7 @@ void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale)
          QStringLiteral("%display"), QStringLiteral("-s"),
          QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()),
          QStringLiteral("sh"), QStringLiteral("-c"),
-         QStringLiteral("openbox --sm-disable & exec \"$0\" \"$@\"")},
+         OpenboxCommand() + QStringLiteral(" & exec \"$0\" \"$@\"")},
         env);
 }
 
@@ -74,6 +98,8 @@ bool OnALaptopAndAScaledScreen()
         RunCurrentTestAgainUnderOpenbox(QSize(1920, 1080), 2);
         return false;
     }
+    if (!WaitForOpenbox())
+        return false;
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_TRUE(screen == QSize(1366, 768) || screen == QSize(960, 540))
         << screen.width() << "x" << screen.height();

@@ -23,6 +23,15 @@ inline bool InOwnSession()
 void RunCurrentTestAgain(const QStringList &launcher,
                          QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
 
+// The shell command that starts openbox beside a test. Once openbox has taken the screen
+// and framed what was on it, it marks the root window, which WaitForOpenbox reads: a
+// window shown while openbox still starts may never be framed.
+QString OpenboxCommand();
+
+// In a session that OpenboxCommand started: waits until openbox manages the screen, and
+// is a test failure when it never does.
+bool WaitForOpenbox();
+
 // Runs the current test again on an X screen of that size managed by openbox, with the
 // window manager's configuration and themes as installed (the child's test main makes its
 // own private folders again). scale is the desktop's scale factor (QT_SCALE_FACTOR), which
@@ -32,7 +41,7 @@ void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale = 1);
 // For a test that must hold on a laptop's screen and on a small one scaled twice: here it
 // runs the current test again under openbox at 1366x768 and at 1920x1080 with scale 2
 // (960x540 to the program) and gives false, the children's results being this test's; in
-// each child it gives true once the screen is one of those.
+// each child it gives true once openbox manages the screen and it is one of those.
 bool OnALaptopAndAScaledScreen();
 
 } // namespace testsupport

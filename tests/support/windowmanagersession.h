@@ -12,6 +12,7 @@
 //         ... the test, on that screen ...
 //     }
 
+#include "ownsession.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -31,16 +32,7 @@ inline bool InWindowManagerSession(const QSize &screen, double scale = 1)
     static const char kChild[] = "VELMORA_TEST_WINDOW_MANAGER";
     if (qEnvironmentVariableIsSet(kChild)) {
         // Openbox starts beside the test: the test waits until it manages the screen.
-        const bool managed = waitFor(
-            [] {
-                const ProcessResult r = run(QStringLiteral("xprop"),
-                                            {QStringLiteral("-root"),
-                                             QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                return r.exitCode == 0 && r.out.contains("window id");
-            },
-            30000);
-        EXPECT_TRUE(managed) << "openbox did not start";
-        return managed;
+        return WaitForOpenbox();
     }
     for (const char *tool : {"xvfb-run", "openbox", "xprop"})
         EXPECT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
@@ -58,9 +50,9 @@ inline bool InWindowManagerSession(const QSize &screen, double scale = 1)
     child.setProcessChannelMode(QProcess::MergedChannels);
     const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
     // Openbox with its own installed configuration; it ends with the test.
-    const QString session = QStringLiteral(
-        "XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/local/share:/usr/share "
-        "openbox --sm-disable & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc");
+    const QString session =
+        QStringLiteral("XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/local/share:/usr/share ") +
+        OpenboxCommand() + QStringLiteral(" & wm=$!; \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc");
     const int display = 300 + int(QRandomGenerator::global()->bounded(600));
     child.start(QStringLiteral("xvfb-run"),
                 {QStringLiteral("-a"), QStringLiteral("-n"), QString::number(display),
