@@ -83,7 +83,9 @@ void RunCurrentTestAgainUnderOpenbox(const QSize &screen, double scale)
          QStringLiteral("%display"), QStringLiteral("-s"),
          QStringLiteral("-screen 0 %1x%2x24").arg(screen.width()).arg(screen.height()),
          QStringLiteral("sh"), QStringLiteral("-c"),
-         OpenboxCommand() + QStringLiteral(" & exec \"$0\" \"$@\"")},
+         // openbox is the shell's child beside the test, and ends with it.
+         OpenboxCommand() +
+             QStringLiteral(" & wm=$!; \"$0\" \"$@\"; rc=$?; kill $wm; wait $wm; exit $rc")},
         env);
 }
 
